@@ -73,7 +73,6 @@ void ReportPlanLoadTry(int attempt, int result)
         Foundation::Log(Foundation::LogLevel::Warning, "第%d次自动加载预案失败", attempt);
 }
 
-constexpr int kPlanLoadTries = 5;
 // The plans a controller here did not give are asked for again 1 s later,
 // then at twice the wait before, at most every 8 s.
 constexpr int kPlanLoadFirstWait = 1000;
@@ -522,7 +521,7 @@ bool QAmbixMainWidget::FindController(long controller, std::shared_ptr<IDevice>&
     return device != nullptr;
 }
 
-void QAmbixMainWidget::AutoLoadPlans(long controller)
+void QAmbixMainWidget::AutoLoadPlans(long controller, int tries)
 {
     // A controller that stays silent would hold the GUI thread for its answer
     // time at each try: the tries run on the bus's pool. A load asked before
@@ -532,7 +531,7 @@ void QAmbixMainWidget::AutoLoadPlans(long controller)
     std::shared_ptr<IDevice> device;
     if (!FindController(controller, device))
         return;
-    m_mapPlanLoads[controller] = m_pPlanLoads->manage(device, NewSceneMode("Get"), kPlanLoadTries, &ReportPlanLoadTry);
+    m_mapPlanLoads[controller] = m_pPlanLoads->manage(device, NewSceneMode("Get"), tries, &ReportPlanLoadTry);
 }
 
 void QAmbixMainWidget::LoadPlansLater(long controller)
@@ -543,7 +542,7 @@ void QAmbixMainWidget::LoadPlansLater(long controller)
         // Read meanwhile, gone, or a load of it already out.
         if (m_mapPlanLoadWaits.count(controller) != 0 && m_mapPlanLoads.count(controller) == 0 &&
             ControllerHere(controller))
-            AutoLoadPlans(controller);
+            AutoLoadPlans(controller, 1);
     });
 }
 
@@ -554,7 +553,7 @@ void QAmbixMainWidget::LoadPlansIfUnread(long controller)
         !ControllerHere(controller))
         return;
     m_mapPlanLoadWaits.erase(controller);
-    AutoLoadPlans(controller);
+    AutoLoadPlans(controller, 1);
 }
 
 bool QAmbixMainWidget::ControllerHere(long controller) const

@@ -128,11 +128,11 @@ private:
     // The device-list record `uniqueId` of a controller is at `at`: one known
     // at another address moved there, and the bindings naming the old one follow it.
     void OnControllerRecord(qlonglong uniqueId, const AmbixDeviceInfo& at);
-    // Asks the controller for its plans off the GUI thread (five tries);
-    // the answer makes its plan buttons (OnPlansLoaded).
-    void AutoLoadPlans(long controller);
-    // The plans of a controller here that gave none are asked for again,
-    // later each time (up to kPlanLoadLongestWait), until it gives them.
+    // Asks the controller for its plans off the GUI thread (`tries` tries,
+    // one right after the other); the answer makes its plan buttons (OnPlansLoaded).
+    void AutoLoadPlans(long controller, int tries = kPlanLoadTries);
+    // The plans of a controller here that gave none are asked for again
+    // (one try), later each time (up to kPlanLoadLongestWait), until it gives them.
     void LoadPlansLater(long controller);
     // The controller answers again (its device list came): plans it was
     // asked for and did not give are asked for now.
@@ -221,6 +221,7 @@ private:
     // drops the tries of the last) and each plan run, with the controller asked.
     std::unique_ptr<SceneCalls> m_pPlanLoads;
     std::unique_ptr<SceneCalls> m_pSceneCalls;
+    static constexpr int kPlanLoadTries = 5; // a controller's arrival reads its plans this many times at most
     std::map<long, unsigned> m_mapPlanLoads; // by controller: the load waited for
     // By controller here whose plans are to be read again: the wait before the next load (ms).
     std::map<long, int> m_mapPlanLoadWaits;

@@ -85,11 +85,11 @@ TEST_F(PlanRow, FiveFailuresEndARoundWithoutButtonsAndTheLoadIsTriedAgainLater)
     ASSERT_TRUE(tried);
     EXPECT_NE(console.find("第5次自动加载预案失败\n"), std::string::npos) << console;
     EXPECT_TRUE(PlanButtons().empty());
-    // The next round: its first try fails too, its second gives the plans.
+    // Asked again later, one try at a time: the first fails too, the next gives the plans.
     ASSERT_TRUE(WaitFor([&] { return PlanButtons().size() == 1; })) << SceneRequests();
     EXPECT_EQ(PlanTexts(), QStringList{"Evening"});
     EXPECT_EQ(SceneRequests(), 7);
-    EXPECT_NE(programLog.Text().find("第2次自动加载预案成功\n"), std::string::npos) << programLog.Text();
+    EXPECT_NE(programLog.Text().find("第1次自动加载预案成功\n"), std::string::npos) << programLog.Text();
     EXPECT_TRUE(m_boxes.Boxes().isEmpty()) << "the load reports to the console and log only";
 }
 

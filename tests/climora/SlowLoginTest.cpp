@@ -55,8 +55,8 @@ TEST_P(SlowLogin, AControllerSlowAtItsLoginComesToWorkOnThePageByItself)
             a.HoldSceneModeAnswers();
     }));
     // Every ask of the login given up at the client's wait (the list once,
-    // the plans five times in a row).
-    ASSERT_TRUE(WaitFor([&] { return m_a.sim->Held() >= slow.held; })) << m_a.sim->Held();
+    // the plans five times in a row), and no read of the page out.
+    ASSERT_TRUE(WaitFor([&] { return m_a.sim->Held() >= slow.held && Settled(); })) << m_a.sim->Held();
     Pump();
     EXPECT_EQ(PlansAwayWord(), QString()) << "the controller is here, not away";
 
