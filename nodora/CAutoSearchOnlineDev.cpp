@@ -111,6 +111,10 @@ void Ui::CAutoSearchOnlineDev::setupUi(QWidget* form)
     lablDeviceNum = new QLabel(widget_2);
     lablDeviceNum->setObjectName("lablDeviceNum");
     lablDeviceNum->setGeometry(180, 10, 40, 28);
+    // The rest of the bar up to the OK button.
+    lablKnownNote = new QLabel(widget_2);
+    lablKnownNote->setObjectName("lablKnownNote");
+    lablKnownNote->setGeometry(225, 10, 415, 28);
     btnConform = new NXGUI::NxPushButton(widget_2);
     btnConform->setObjectName("btnConform");
     btnConform->setGeometry(650, 10, 77, 28);
@@ -287,12 +291,23 @@ void CAutoSearchOnlineDev::ClearRows()
 {
     m_pItemModel->removeRows(0, m_pItemModel->rowCount());
     m_setListed.clear();
+    m_setKnownFound.clear();
     ShowDeviceCount();
 }
 
 void CAutoSearchOnlineDev::ShowDeviceCount()
 {
-    ui.lablDeviceNum->setText(QString::number(m_pItemModel->rowCount()));
+    const int rows = m_pItemModel->rowCount();
+    ui.lablDeviceNum->setText(QString::number(rows));
+    // Devices the page lists already are left out of the table: a search that
+    // found only those would otherwise read as one that found nothing.
+    const int known = m_setKnownFound.size();
+    if (known == 0)
+        ui.lablKnownNote->clear();
+    else if (rows == 0)
+        ui.lablKnownNote->setText(tr("%1 found, all already in the list").arg(known));
+    else
+        ui.lablKnownNote->setText(tr("%1 more found already in the list").arg(known));
 }
 
 void CAutoSearchOnlineDev::OnBtnsClicked()
@@ -390,6 +405,7 @@ void CAutoSearchOnlineDev::ListFoundDevices(const std::vector<tagSearchDeviceMsg
         knownEndpoints.insert(QString::fromStdString(device.ip) + QLatin1Char(':') + QString::number(device.port));
 
     int added = 0;
+    int listedAlready = 0;
     for (const tagSearchDeviceMsg_t& msg : found) {
         const QString ip = QString::fromUtf8(msg.ip.c_str());
         if (!IsListableFoundAddress(ip))
@@ -401,8 +417,13 @@ void CAutoSearchOnlineDev::ListFoundDevices(const std::vector<tagSearchDeviceMsg
         const QString key = RowKey(ip, mac);
         if (m_setListed.contains(key))
             continue;
-        if (knownEndpoints.contains(ip + QLatin1Char(':') + QString::number(msg.port)))
+        if (knownEndpoints.contains(ip + QLatin1Char(':') + QString::number(msg.port))) {
+            if (!m_setKnownFound.contains(key)) {
+                m_setKnownFound.insert(key);
+                ++listedAlready;
+            }
             continue;
+        }
         m_setListed.insert(key);
         const QString type = QString::fromUtf8(msg.deviceType.c_str());
         QList<QStandardItem*> row;
@@ -422,8 +443,11 @@ void CAutoSearchOnlineDev::ListFoundDevices(const std::vector<tagSearchDeviceMsg
         m_pItemModel->appendRow(row);
         ++added;
     }
-    if (added == 0)
+    if (added == 0) {
+        if (listedAlready != 0)
+            ShowDeviceCount();
         return;
+    }
     ShowDeviceCount();
     OnTableViewOnlineHeaderClicked(ui.tabViewOnlineDev->header()->sortIndicatorSection());
 }

@@ -59,6 +59,7 @@ struct CAutoSearchOnlineDev {
     QWidget* widget_2;
     QLabel* label_2;
     QLabel* lablDeviceNum;
+    QLabel* lablKnownNote;
     QPushButton* btnConform;
     QPushButton* btnCancel;
 
@@ -117,7 +118,8 @@ private:
     void AddSelectedDevices();
     void Prompt(const QString& text);
     void ClearRows();
-    // The number of devices listed, under the table.
+    // The number of devices listed, under the table, and beside it how many
+    // more were found that the page lists already.
     void ShowDeviceCount();
     // One slice: the filters, the rows, then one re-sort and renumbering.
     void ListFoundDevices(const std::vector<tagSearchDeviceMsg_t>& found);
@@ -144,6 +146,8 @@ private:
     QString m_strOnline;
     // Address and MAC of every row ("ip\nmac"), for the repeat test.
     QSet<QString> m_setListed;
+    // The same of the devices found that the service lists already (not shown).
+    QSet<QString> m_setKnownFound;
 
     // Found devices handed over from the service's threads.
     std::mutex m_mtxFound;

@@ -4,6 +4,7 @@
 #include "DevicePictures.h"
 
 #include <formkit/base/NxSetting.h>
+#include <formkit/dialogs/EscapeCancels.h>
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -81,6 +82,8 @@ CDeviceInfo::CDeviceInfo(const DeviceMgr::tagOrgDevice* pOrgDevice, QWidget* par
     QWidget* form = new QWidget();
     ui.setupUi(form);
     AddCentralWidget(form);
+    // Read only: Escape leaves it as its close button does.
+    NXGUI::CancelOnEscape(this);
     const DeviceMgr::tagDeviceVersionInfo& version = m_pOrgDevice->versionInfo;
     const QByteArray model(version.deviceModel.c_str());
     m_pixDevice = SkinPicture("/DeviceManage/" + GetDevicePictureName(m_pOrgDevice->deviceType, model));

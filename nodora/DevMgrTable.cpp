@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -234,8 +235,28 @@ void CDevMgrWidget::SetColumnWidths(int width)
 {
     if (width < 900)
         return;
+    const int each = (width - 9) / 9;
     for (int column = 0; column < ColCount; ++column)
-        ui.tableView->setColumnWidth(column, (width - 9) / 9);
+        ui.tableView->setColumnWidth(column, each);
+    // "No." holds a check box and a row number of three digits at most, "Port"
+    // five digits: what they do not need of their shares goes to the names,
+    // a row's longest texts.
+    const int box = ui.tableView->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    const int number = qMin(each, FittedColumnWidth(ColNo, QStringLiteral("888"), box));
+    const int port = qMin(each, FittedColumnWidth(ColPort, QStringLiteral("88888"), 0));
+    ui.tableView->setColumnWidth(ColNo, number);
+    ui.tableView->setColumnWidth(ColPort, port);
+    ui.tableView->setColumnWidth(ColTitle, each + (each - number) + (each - port));
+}
+
+int CDevMgrWidget::FittedColumnWidth(int column, const QString& widestCell, int extra) const
+{
+    // The cell's and the header's margins and padding.
+    constexpr int kPadding = 40;
+    const QString header = m_pDeviceModel->headerData(column, Qt::Horizontal).toString();
+    const int text = qMax(ui.tableView->header()->fontMetrics().horizontalAdvance(header),
+                          ui.tableView->fontMetrics().horizontalAdvance(widestCell));
+    return extra + text + kPadding;
 }
 
 QStandardItem* CDevMgrWidget::RowItemOf(qint64 uniqueId) const
@@ -316,6 +337,16 @@ const DeviceRowPictures& CDevMgrWidget::RowPictures(int size)
     return it->second;
 }
 
+// "Local" stands for what the operator typed: the cell's tip gives it. Any
+// other address is its own tip, as every cell's text is.
+void CDevMgrWidget::SetAddressTip(QStandardItem* item, const QString& domain)
+{
+    if (item->text() == domain)
+        item->setData(QVariant(), Qt::ToolTipRole);
+    else
+        item->setToolTip(domain);
+}
+
 QList<QStandardItem*> CDevMgrWidget::MakeRowItems(const TabDevice_t& device, int number)
 {
     const DeviceRowPictures& pictures = RowPictures(16);
@@ -344,6 +375,7 @@ QList<QStandardItem*> CDevMgrWidget::MakeRowItems(const TabDevice_t& device, int
     items[ColTitle]->setText(device.name);
     items[ColTitle]->setData(nameAsAddress + domainAsAddress + typeAsAddress, DevMgrRole::SortKey);
     items[ColAddress]->setText(address);
+    SetAddressTip(items[ColAddress], device.domain);
     items[ColAddress]->setData(domainAsAddress + nameAsAddress + typeAsAddress, DevMgrRole::SortKey);
     items[ColType]->setText(typeName);
     items[ColType]->setData(device.deviceType, Qt::UserRole);
@@ -458,6 +490,7 @@ void CDevMgrWidget::OnDealWithModifyDeviceResponse(OrgDevice_t devRow)
     SetKeys(title, device.name, device.domain, typeName, true, online);
     QStandardItem* address = m_pDeviceModel->item(row, ColAddress);
     address->setText(device.domain == "127.0.0.1" ? tr("Local") : device.domain);
+    SetAddressTip(address, device.domain);
     SetKeys(address, device.domain, device.name, typeName, true, online);
     QStandardItem* type = m_pDeviceModel->item(row, ColType);
     type->setText(typeName);

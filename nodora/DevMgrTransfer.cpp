@@ -51,9 +51,10 @@ bool ReadWhole(const QString& path, qint64 limit, QByteArray* bytes, bool* tooLa
 void CDevMgrWidget::OnBtnExportClicked()
 {
     // The list is encrypted: its name and filter say so, not XML.
-    const QString path = NXGUI::NxFileDialog::GetSaveFileName(
-        this, tr("Open File"), NXGUI::NxFileDialog::StartFolder(kDeviceListFolder) + "/device.velmoradevices",
-        tr("Encrypted device list (*.velmoradevices)"));
+    const QString path = NXGUI::NxFileDialog::GetSaveFileName(this, tr("Export the device list"),
+                                                              NXGUI::NxFileDialog::StartFolder(kDeviceListFolder) +
+                                                                  "/device.velmoradevices",
+                                                              tr("Encrypted device list (*.velmoradevices)"));
     if (path.isEmpty())
         return;
     // Changes waiting for their file write belong in the export too.

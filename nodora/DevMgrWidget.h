@@ -79,6 +79,8 @@ public:
     // false when either refused (the device stays, in the file too).
     bool DeleteDeviceRow(int viewRow);
     void SetColumnWidths(int width);
+    // What a column of short, bounded texts needs: its header, its widest cell, extra pixels.
+    int FittedColumnWidth(int column, const QString& widestCell, int extra) const;
     void SetRowOnlineState(qint64 uniqueId, bool online);
     void ToggleDeviceLogin(int row);
     void DeleteSelectedDevices();
@@ -167,6 +169,7 @@ private:
 
     // Rows.
     QList<QStandardItem*> MakeRowItems(const TabDevice_t& device, int number);
+    static void SetAddressTip(QStandardItem* item, const QString& domain);
     const DeviceRowPictures& RowPictures(int size);
     QStandardItem* RowItemOf(qint64 uniqueId) const;
     int ViewRowOf(qint64 uniqueId) const;

@@ -94,13 +94,21 @@ void CDeviceWidget::ShowName(const QString& name)
     ui.label_let_Name->setToolTip(name);
 }
 
+void CDeviceWidget::ShowAddress(const QString& address)
+{
+    // "Local" stands for what the operator typed; the tip gives it.
+    const QString shown = ShownCardAddress(address);
+    ui.label_let_Ip->setText(shown);
+    ui.label_let_Ip->setToolTip(shown == address ? QString() : address);
+}
+
 void CDeviceWidget::InitCard()
 {
     ShowPicture(m_stuTabDev.deviceType, m_stuTabDev.deviceModel);
     ShowName(m_stuTabDev.name);
     ui.label_let_Type->setText(GetDeviceTypeName(m_stuTabDev.deviceType));
     ui.label_let_Module->setText(ShownVersionText(m_stuTabDev.deviceModel));
-    ui.label_let_Ip->setText(ShownCardAddress(m_stuTabDev.domain));
+    ShowAddress(m_stuTabDev.domain);
     ui.label_let_Port->setText(QString::number(m_stuTabDev.port));
     ui.btnDelete->hide();
     ui.btnUpdate->hide();
@@ -117,7 +125,7 @@ void CDeviceWidget::UpdateCard(const DeviceMgr::tagOrgDevice& record)
     ShowName(name);
     ui.label_let_Type->setText(GetDeviceTypeName(record.deviceType));
     ui.label_let_Module->setText(model);
-    ui.label_let_Ip->setText(ShownCardAddress(QString::fromUtf8(record.ip.c_str())));
+    ShowAddress(QString::fromUtf8(record.ip.c_str()));
     ui.label_let_Port->setText(QString::number(record.port));
     m_stuTabDev.deviceType = record.deviceType;
     m_stuTabDev.name = name;

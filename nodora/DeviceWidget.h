@@ -84,6 +84,7 @@ protected:
 private:
     void ShowPicture(int deviceType, const QString& deviceModel);
     void ShowName(const QString& name);
+    void ShowAddress(const QString& address);
 
     Ui::CDeviceWidget ui;
     QPixmap m_pixDevice;

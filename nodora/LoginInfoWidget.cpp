@@ -3,10 +3,13 @@
 #include "DeviceCipher.h"
 #include "WLabel.h"
 
+#include <formkit/dialogs/EscapeCancels.h>
+#include <formkit/dialogs/ReturnPresses.h>
 #include <formkit/inputs/NxLineEdit.h>
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 void Ui::LoginInfoWidget::setupUi(QWidget* form)
 {
@@ -72,9 +75,10 @@ LoginInfoWidget::LoginInfoWidget(QWidget* parent)
     ui.lblUserTipPass->hide();
     ui.editUser->setFocus();
     connect(this, &NXGUI::NxCustomDialog::SignalOkButtonClicked, this, &LoginInfoWidget::OnOKClicked);
-    connect(ui.editUser, &QLineEdit::returnPressed, this, &LoginInfoWidget::OnOKClicked);
-    connect(ui.editPwd, &QLineEdit::returnPressed, this, &LoginInfoWidget::OnOKClicked);
     connect(this, &NXGUI::NxCustomDialog::SignalCancelButtonClicked, this, &QDialog::reject);
+    // Return in a field logs in as OK does, Escape cancels.
+    NXGUI::PressOnReturn(this, Button(Ok));
+    NXGUI::CancelOnEscape(this);
 }
 
 void LoginInfoWidget::OnOKClicked()

@@ -7,7 +7,9 @@
 #include "QIpPartLineEdit.h"
 #include "WLabel.h"
 
+#include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/dialogs/ReturnPresses.h>
 #include <formkit/inputs/NxLineEdit.h>
 #include <formkit/menus/NxComboBox.h>
 #include <formkit/views/NxListView.h>
@@ -21,6 +23,7 @@
 #include <QLayout>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
@@ -161,15 +164,11 @@ ManulAddDevice::ManulAddDevice(DeviceMgr::SDKDeviceMgrSvr* pDeviceMgrSvr, QWidge
     ui.cmbDevType->setCurrentIndex(0);
 
     connect(this, &NXGUI::NxCustomDialog::SignalOkButtonClicked, this, &ManulAddDevice::OnBtnAddClicked);
-    // Return in any field confirms, as OK does: for a controller the password
-    // field, where Return used to be the only way, is hidden.
-    connect(ui.editDevName, &QLineEdit::returnPressed, this, &ManulAddDevice::OnBtnAddClicked);
-    connect(ui.editDevPort, &QLineEdit::returnPressed, this, &ManulAddDevice::OnBtnAddClicked);
-    connect(ui.editTxtIP, &QLineEdit::returnPressed, this, &ManulAddDevice::OnBtnAddClicked);
-    for (int k = 0; k < 4; ++k)
-        connect(ui.editTxtIP->Part(k), &QLineEdit::returnPressed, this, &ManulAddDevice::OnBtnAddClicked);
-    connect(ui.editUserName, &QLineEdit::returnPressed, this, &ManulAddDevice::OnBtnAddClicked);
-    connect(ui.editPassWord, &QLineEdit::returnPressed, this, &ManulAddDevice::OnBtnAddClicked);
+    // Return in any field confirms, as OK does (for a controller the password
+    // field, where Return used to be the only way, is hidden); Escape leaves
+    // the dialog as its title bar's close button does.
+    NXGUI::PressOnReturn(this, Button(NXGUI::NxCustomDialog::Ok));
+    NXGUI::CancelOnEscape(this);
     connect(ui.editDevName, &QLineEdit::textChanged, this, &ManulAddDevice::OnEditChanged);
     connect(ui.editDevPort, &QLineEdit::textChanged, this, &ManulAddDevice::OnEditPortChanged);
     connect(ui.editUserName, &QLineEdit::textChanged, this, &ManulAddDevice::OnEditUserChanged);

@@ -24,6 +24,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/interprocess/sync/interprocess_semaphore.hpp>
 
+#include <BenchRounds.h>
 #include <BenchTarget.h>
 #include <BenchTiming.h>
 
@@ -69,11 +70,31 @@ struct Target {
 
 std::vector<Target> g_targets;
 
+void row(const char* what, double ours, double peer, const char* unit, bool target, double ratio)
+{
+    std::printf("%-46s %10.1f %s %10.1f %s %8.2fx\n", what, ours, unit, peer, unit, ratio);
+    if (target)
+        g_targets.push_back({what, ratio});
+}
+
 void row(const char* what, double ours, double peer, const char* unit, bool target)
 {
-    std::printf("%-46s %10.1f %s %10.1f %s %8.2fx\n", what, ours, unit, peer, unit, ours / peer);
-    if (target)
-        g_targets.push_back({what, ours / peer});
+    row(what, ours, peer, unit, target, ours / peer);
+}
+
+// An operation of a few nanoseconds: one slow spell of the machine over a
+// side's batches moved the best-of ratio by half (1.66x once against 1.2x).
+// Many short batches, the sides taking turns and swapping order, each pair
+// giving a ratio of its own: the median of those ratios, with each side's
+// median time beside it.
+template <class Ours, class Peer>
+void pairedRow(const char* what, long ops, Ours&& ours, Peer&& peer, int batches = 201)
+{
+    const Bench::PairedRounds rounds =
+        Bench::AlternatingRounds(batches, [&] { return NsPerOp(ops, ours, 1); }, [&] { return NsPerOp(ops, peer, 1); });
+    row(what, rounds.MedianOurs(), rounds.MedianPeer(), "ns", true, rounds.MedianRatio());
+    std::printf("  (%d batches of %ld, medians; the batches' ratios %.2f to %.2f)\n", batches, ops,
+                rounds.LowestRatio(), rounds.HighestRatio());
 }
 
 // Locks ------------------------------------------------------------------
@@ -113,8 +134,7 @@ void benchMutex()
     const auto oursLeave = [&] { ours.leave(); };
     const auto peerLock = [&] { peer.lock(); };
     const auto peerUnlock = [&] { peer.unlock(); };
-    const auto [aloneOurs, alonePeer] = compare(ops, holds(oursEnter, oursLeave), holds(peerLock, peerUnlock));
-    row("CMutex enter/leave alone", aloneOurs, alonePeer, "ns", true);
+    pairedRow("CMutex enter/leave alone", 100000, holds(oursEnter, oursLeave), holds(peerLock, peerUnlock));
     const auto [sharedOurs, sharedPeer] =
         compare(ops, contended(oursEnter, oursLeave), contended(peerLock, peerUnlock), 7);
     row("CMutex enter/leave, 4 threads contending", sharedOurs, sharedPeer, "ns", true);

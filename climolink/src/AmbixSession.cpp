@@ -84,7 +84,7 @@ int CAmbixSession::Transact(int seq, const char* action, XMLDocument& request, b
 {
     std::string text = FormatRequest(seq, action, PrintBody(request));
     if (text.size() > kMaxRequestText) {
-        AMBIX_INFO("send failed: a request of %zu bytes is too long\n", text.size());
+        AMBIX_INFO("[%s:%d] send failed: a request of %zu bytes is too long\n", m_strIp.c_str(), m_nPort, text.size());
         return -1;
     }
     if (printSend)
@@ -93,7 +93,8 @@ int CAmbixSession::Transact(int seq, const char* action, XMLDocument& request, b
     AmbixRequest pending;
     pending.nSeq = seq;
     if (m_pClient->SendAndWait(text, &pending) != 0) {
-        AMBIX_INFO("send failed\n");
+        // Which controller: several may be logged in.
+        AMBIX_INFO("[%s:%d] send failed\n", m_strIp.c_str(), m_nPort);
         return -1;
     }
     if (pending.nCode != 200) {

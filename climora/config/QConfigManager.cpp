@@ -5,6 +5,7 @@
 #include "plans/QProManagerWidget.h"
 
 #include <formkit/base/CommonFun.h>
+#include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxMessageBox.h>
 
 #include <QGridLayout>
@@ -116,6 +117,9 @@ QConfigManager::QConfigManager(QWidget* parent)
     connect(ui.btnProgram, &QPushButton::clicked, this, &QConfigManager::sltOpenProgram);
     connect(ui.btnConform, &QPushButton::clicked, this, &QConfigManager::sltConfirm);
     connect(ui.btnCancel, &QPushButton::clicked, this, &QConfigManager::sltCancel);
+    // Escape cancels. Return stays with the page's fields (a plan's rename
+    // ends with it): it confirms nothing here.
+    NXGUI::CancelOnEscape(this);
     connect(this, &QConfigManager::sgnUpdateKvmDevice, ui.wgtComponent, &QComManagerWidget::sltUpdateKvmDevice);
     connect(this, &QConfigManager::sgnUpdateKvmPlan, ui.wgtProgram, &QProManagerWidget::sltUpdateKvmPlan);
     // Names confirmed on the plan page close the dialog once the controller answered them.

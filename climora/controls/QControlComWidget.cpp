@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QWidget>
 
 #include <cstring>
 #include <utility>
@@ -127,6 +128,9 @@ void QControlComWidget::setCommandWaiting(bool) {}
 
 bool QControlComWidget::bindDevice(const AmbixDeviceInfo& info, AmbixStatusRecord* read)
 {
+    // Another device: what the control shows is the last one's state, not
+    // this one's, until this one's is read (its controller may be slow).
+    const bool another = !SameDevice(info, m_stDeviceInfo);
     m_stDeviceInfo = info;
     // Kept as bound until a read says otherwise: the binding holds once the
     // controller is back.
@@ -137,6 +141,8 @@ bool QControlComWidget::bindDevice(const AmbixDeviceInfo& info, AmbixStatusRecor
         setOnlineStatus(false);
         return false;
     }
+    if (another)
+        setOnlineStatus(false);
     setBindStatus(true);
     setTitle(ControllerNames::Page().DeviceName(m_stDeviceInfo));
     if (!prepareStatusRead(read)) {
@@ -195,7 +201,10 @@ void QControlComWidget::ShowBox(const QString& title, const QString& text) const
     if (*shown)
         return;
     *shown = true;
-    NXGUI::NxMessageBox::ShowInformation(nullptr, title, text, NXGUI::NxMessageBox::Yes);
+    // Over the window the control is on, whichever window is active (maybe
+    // none, or a notice at the screen's corner).
+    auto* widget = dynamic_cast<const QWidget*>(this);
+    NXGUI::NxMessageBox::ShowInformation(widget ? widget->window() : nullptr, title, text, NXGUI::NxMessageBox::Yes);
     *shown = false;
 }
 

@@ -1,6 +1,7 @@
 #include "AmbixMainWidgetForm.h"
 
 #include "FormParts.h"
+#include "PlanStrip.h"
 
 #include "QAmbixMainWidget.h"
 #include "QAmbixOperator.h"
@@ -53,12 +54,14 @@ void QAmbixMainWidget::setupUi(QWidget* page)
     horizontalLayout = Named(new QHBoxLayout(widget), "horizontalLayout");
     horizontalLayout->setSpacing(6);
     horizontalLayout->setContentsMargins(0, 0, 0, 0);
-    planWgt = Named(new QWidget(widget), "planWgt");
+    planStrip = Named(new PlanStrip(widget), "planStrip");
+    planWgt = Named(new QWidget(planStrip), "planWgt");
     planWgt->setMinimumSize(30, 26);
     hLayout = Named(new QHBoxLayout(planWgt), "hLayout");
     hLayout->setSpacing(0);
     hLayout->setContentsMargins(0, 0, 0, 0);
-    horizontalLayout->addWidget(planWgt);
+    planStrip->setButtons(planWgt);
+    horizontalLayout->addWidget(planStrip);
     horizontalLayout->addItem(new QSpacerItem(10, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     horizontalLayout_3->addWidget(widget);
     widget_2 = Named(new QWidget(menuWgt), "widget_2");

@@ -1,8 +1,9 @@
 #pragma once
 
-// The room-equipment page's form: the menu row (new plan, the plan buttons,
-// import, manage) over a stack of the blank page and the control panel.
+// The room-equipment page's form: the menu row (new plan, the plan buttons
+// in their strip, import, manage) over a stack of the blank page and the control panel.
 
+class PlanStrip;
 class QAmbixOperator;
 class QGridLayout;
 class QHBoxLayout;
@@ -21,6 +22,7 @@ struct QAmbixMainWidget {
     WPushButton* btnNewPlan;
     QWidget* widget;
     QHBoxLayout* horizontalLayout;
+    PlanStrip* planStrip; // shows planWgt, scrolled where the row is short
     QWidget* planWgt;
     QHBoxLayout* hLayout;
     QWidget* widget_2;

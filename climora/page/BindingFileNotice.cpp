@@ -1,5 +1,7 @@
 #include "BindingFileNotice.h"
 
+#include "ControllerNames.h"
+
 #include "store/CAmbixComponentStore.h"
 
 #include <formkit/base/NxSavedFile.h>
@@ -88,12 +90,12 @@ QString WithoutControllerText(const QString& names)
 void LogControlsWithoutController(const QStringList& controls)
 {
     Foundation::Log(Foundation::LogLevel::Warning, "[QAmbixMainWidget] %s",
-                    WithoutControllerText(controls.join(", ")).toUtf8().constData());
+                    WithoutControllerText(ControllerNames::Listed(controls)).toUtf8().constData());
 }
 
 void ReportControlsWithoutController(QWidget* parent, const QStringList& controls)
 {
-    QString names = controls.mid(0, kNamedInBox).join(", ");
+    QString names = ControllerNames::Listed(controls.mid(0, kNamedInBox));
     if (controls.size() > kNamedInBox)
         names = QCoreApplication::translate("QAmbixMainWidget", "%1 and %2 more")
                     .arg(names)

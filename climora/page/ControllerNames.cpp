@@ -1,5 +1,6 @@
 #include "ControllerNames.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -28,12 +29,22 @@ QString ControllerNames::Label(const AmbixDeviceInfo& info) const
     const Key key = KeyOf(info);
     const QString address = key.first + ":" + QString::number(key.second);
     const auto found = m_names.find(key);
-    if (found == m_names.end() || found->second.isEmpty())
+    // A name that is only the address (the device list's default) says
+    // less than the address with its port.
+    if (found == m_names.end() || found->second.isEmpty() || found->second == key.first)
         return address;
     const QString& name = found->second;
     const bool shared =
         std::count_if(m_names.begin(), m_names.end(), [&name](const auto& each) { return each.second == name; }) > 1;
     return shared ? address : name;
+}
+
+QString ControllerNames::Label(const AmbixDeviceInfo& info, const QString& recordName) const
+{
+    const Key key = KeyOf(info);
+    const QString label = Label(info);
+    const bool byAddress = label == key.first + ":" + QString::number(key.second);
+    return byAddress && !recordName.isEmpty() && recordName != key.first ? recordName : label;
 }
 
 QString ControllerNames::DeviceName(const AmbixDeviceInfo& info) const
@@ -52,6 +63,11 @@ QString ControllerNames::WithController(const QString& text, const AmbixDeviceIn
 {
     if (!Several() || !NamesController(info))
         return text;
+    return WithLabel(text, info);
+}
+
+QString ControllerNames::WithLabel(const QString& text, const AmbixDeviceInfo& info) const
+{
     return QStringLiteral("%1（%2）").arg(text, Label(info));
 }
 
@@ -93,4 +109,9 @@ QString ControllerNames::Fit(const QFontMetrics& metrics, const QString& text, i
             return shown;
     }
     return metrics.elidedText(name, Qt::ElideRight, room);
+}
+
+QString ControllerNames::Listed(const QStringList& names)
+{
+    return names.join(QCoreApplication::translate("ControllerNames", ", "));
 }

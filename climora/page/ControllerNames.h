@@ -11,6 +11,7 @@
 #include "store/AmbixRecords.h"
 
 #include <QString>
+#include <QStringList>
 
 class QFontMetrics;
 
@@ -27,10 +28,17 @@ public:
     // Two or more controllers are on the page.
     bool Several() const { return m_names.size() > 1; }
     // How the page names the controller of `info`: its device-list name, or
-    // its address and port where it has none or another controller has the same.
+    // its address and port where it has none (or only its address) or
+    // another controller has the same.
     QString Label(const AmbixDeviceInfo& info) const;
+    // The same, for a controller the page may not have listed: where it would
+    // be named by its address, its device-list record's name (`recordName`)
+    // names it, unless that is only the address.
+    QString Label(const AmbixDeviceInfo& info, const QString& recordName) const;
     // `text`, followed by the controller's label where several are on the page.
     QString WithController(const QString& text, const AmbixDeviceInfo& info) const;
+    // `text`, followed by the controller's label.
+    QString WithLabel(const QString& text, const AmbixDeviceInfo& info) const;
     // The device's name, with its controller's label where several are on the page.
     QString DeviceName(const AmbixDeviceInfo& info) const;
     // The controller's address, with its port where several are on the page.
@@ -44,6 +52,9 @@ public:
     // is cut first; where not a letter of it fits, the name is shown alone
     // (cut at its end only when it does not fit by itself).
     static QString Fit(const QFontMetrics& metrics, const QString& text, int room);
+
+    // Names listed in a sentence, with the comma of the language shown.
+    static QString Listed(const QStringList& names);
 
 private:
     using Key = std::pair<QString, int>; // address, port

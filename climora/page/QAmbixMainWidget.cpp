@@ -3,6 +3,7 @@
 #include "AnswerTime.h"
 #include "BindingFileNotice.h"
 #include "ControllerNames.h"
+#include "PlanStrip.h"
 #include "QAmbixOperator.h"
 #include "SkinFolder.h"
 #include "WPushButton.h"
@@ -49,7 +50,8 @@ const char kSettingsKey[] = "AmbixConfigPath";
 
 // A plan button grows with its name up to kPlanButtonWidth; a longer name is
 // cut to that width less the margin (the skins' padding, border and spacing
-// take 28 pixels of it).
+// take 28 pixels of it). The mark of a waiting controller is added beyond
+// it. The row scrolls when the buttons fill it (PlanStrip).
 constexpr int kPlanButtonWidth = 200;
 constexpr int kPlanTextMargin = 30;
 
@@ -64,13 +66,14 @@ QIcon MenuIcon(const QString& file)
     return QIcon(QPixmap(g_strSkinFolder + file).copy(0, 0, 22, 22));
 }
 
-// The plan load's worker, after each of its tries.
-void ReportPlanLoadTry(int attempt, int result)
+// The plan load's worker, after each of its tries; a failure names the
+// controller (several may be loading).
+void ReportPlanLoadTry(const std::string& controller, int attempt, int result)
 {
     if (result == 0)
         Foundation::Console("第%d次自动加载预案成功\n", attempt);
     else
-        Foundation::Log(Foundation::LogLevel::Warning, "第%d次自动加载预案失败", attempt);
+        Foundation::Log(Foundation::LogLevel::Warning, "[%s] 第%d次自动加载预案失败", controller.c_str(), attempt);
 }
 
 // The plans a controller here did not give are asked for again 1 s later,
@@ -221,6 +224,12 @@ std::vector<AmbixDeviceInfo> QAmbixMainWidget::ControllerRecords()
             continue;
         controllers.push_back(ControllerAt(record.ip, record.port));
         OnControllerRecord(record.uniqueId, controllers.back());
+    }
+    // A controller added to or deleted from the device list: the plans name
+    // their controllers where two or more are configured.
+    if (controllers.size() != m_nControllersConfigured) {
+        m_nControllersConfigured = controllers.size();
+        ShowPlanNames();
     }
     return controllers;
 }
@@ -420,8 +429,7 @@ void QAmbixMainWidget::sltUpdateAmbixList(AmbixDeviceList list)
     if (!list.empty())
         LoadPlansIfUnread(list.front().deviceId);
     // A second controller: the plans name theirs from now on.
-    for (QPushButton* button : m_vecPlanButton)
-        ShowPlanName(button, button->property("AllName").toString(), Qt::ElideMiddle);
+    ShowPlanNames();
     ShowPlansAway();
 }
 
@@ -443,14 +451,28 @@ AmbixDeviceInfo QAmbixMainWidget::PlanControllerAt(const QPushButton* button)
 void QAmbixMainWidget::ShowPlanName(QPushButton* button, const QString& name, Qt::TextElideMode mode)
 {
     const AmbixDeviceInfo at = PlanControllerAt(button);
-    QString shown = NamesController(at) ? ControllerNames::Page().WithController(name, at) : name;
+    // Where two or more controllers are configured (here or not), a plan names its own.
+    const bool several = ControllerNames::Page().Several() || m_nControllersConfigured > 1;
+    const QString named = NamesController(at) && several ? ControllerNames::Page().WithLabel(name, at) : name;
     // Its controller is away: the plan is kept, and runs once it is back.
-    if (button->property("Waiting").toBool())
-        shown = tr("%1, waiting for its controller").arg(shown);
-    button->setToolTip(shown);
-    // With its controller's label, the label is cut before the plan's name.
-    button->setText(shown != name ? ControllerNames::Fit(fontMetrics(), shown, kPlanButtonWidth - kPlanTextMargin)
-                                  : PlanButtonText(fontMetrics(), shown, mode));
+    const bool waiting = button->property("Waiting").toBool();
+    button->setToolTip(waiting ? tr("%1, waiting for its controller").arg(named) : named);
+    // Measured in the font the skin gives the button. With its controller's
+    // label, the label is cut before the plan's name; the waiting mark is
+    // added whole after them, and the button grows by its width.
+    button->ensurePolished();
+    const QFontMetrics metrics(button->font());
+    const QString fitted = named != name ? ControllerNames::Fit(metrics, named, kPlanButtonWidth - kPlanTextMargin)
+                                         : PlanButtonText(metrics, named, mode);
+    const QString shown = waiting ? tr("%1, waiting for its controller").arg(fitted) : fitted;
+    button->setText(shown);
+    button->setMaximumWidth(kPlanButtonWidth + metrics.horizontalAdvance(shown) - metrics.horizontalAdvance(fitted));
+}
+
+void QAmbixMainWidget::ShowPlanNames()
+{
+    for (QPushButton* button : m_vecPlanButton)
+        ShowPlanName(button, button->property("AllName").toString(), Qt::ElideMiddle);
 }
 
 bool QAmbixMainWidget::NameOlderBindings()
@@ -515,6 +537,11 @@ AmbixDeviceInfo QAmbixMainWidget::ControllerAddress(long controller) const
                                               : ControllerAt(std::string(), 0);
 }
 
+QString QAmbixMainWidget::ControllerLabel(long controller) const
+{
+    return ControllerNames::Page().Label(ControllerAddress(controller));
+}
+
 bool QAmbixMainWidget::FindController(long controller, std::shared_ptr<IDevice>& device) const
 {
     device = controller != 0 ? m_pDeviceMgrSvr->FindDevice(controller).lock() : nullptr;
@@ -531,7 +558,11 @@ void QAmbixMainWidget::AutoLoadPlans(long controller, int tries)
     std::shared_ptr<IDevice> device;
     if (!FindController(controller, device))
         return;
-    m_mapPlanLoads[controller] = m_pPlanLoads->manage(device, NewSceneMode("Get"), tries, &ReportPlanLoadTry);
+    const AmbixDeviceInfo at = ControllerAddress(controller);
+    const std::string named = std::string(at.IP, strnlen(at.IP, sizeof at.IP)) + ":" + std::to_string(at.port);
+    m_mapPlanLoads[controller] =
+        m_pPlanLoads->manage(device, NewSceneMode("Get"), tries,
+                             [named](int attempt, int result) { ReportPlanLoadTry(named, attempt, result); });
 }
 
 void QAmbixMainWidget::LoadPlansLater(long controller)
@@ -713,8 +744,10 @@ QString QAmbixMainWidget::PlanName(const QString& modeId, long controller) const
 void QAmbixMainWidget::MarkPlanRun(const QByteArray& sceneId, long controller)
 {
     // The row marks the plan that ran last.
-    if (QPushButton* button = FindPlanButton(QString::fromLocal8Bit(sceneId), controller))
+    if (QPushButton* button = FindPlanButton(QString::fromLocal8Bit(sceneId), controller)) {
         button->setChecked(true);
+        ui.planStrip->showWhole(button);
+    }
 }
 
 void QAmbixMainWidget::OnPlansLoaded(unsigned request, const std::shared_ptr<tagAmbixSceneMode>& mode, int result)
@@ -785,9 +818,7 @@ void QAmbixMainWidget::ShowPlansAway()
                                        [&same](const QPushButton* button) { return same(PlanControllerAt(button)); });
         if (here || shown)
             continue;
-        const QString label = ControllerNames::Page().Label(at);
-        const QString address = QString::fromLocal8Bit(at.IP) + ":" + QString::number(at.port);
-        away.append(label == address && !record.name.empty() ? QString::fromLocal8Bit(record.name.c_str()) : label);
+        away.append(ControllerNames::Page().Label(at, QString::fromLocal8Bit(record.name.c_str())));
     }
     if (!m_pPlansAway) {
         if (away.isEmpty())
@@ -796,7 +827,7 @@ void QAmbixMainWidget::ShowPlansAway()
         m_pPlansAway->setObjectName("labPlansAway");
         ui.hLayout->insertWidget(ui.hLayout->count(), m_pPlansAway, 0);
     }
-    m_pPlansAway->setText(tr("The plans of %1 show once it is back").arg(away.join(QStringLiteral(", "))));
+    m_pPlansAway->setText(tr("The plans of %1 show once it is back").arg(ControllerNames::Listed(away)));
     m_pPlansAway->setVisible(!away.isEmpty());
     OrderPlanButtons();
 }
@@ -822,13 +853,11 @@ void QAmbixMainWidget::PlanSources(std::vector<QProManagerWidget::Source>& sourc
     const bool several = controllers.size() > 1;
     for (std::size_t i = 0; i < controllers.size(); ++i) {
         const AmbixDeviceInfo& at = controllers[i];
-        QString label = ControllerNames::Page().Label(at);
-        if (label == QString::fromLocal8Bit(at.IP) + ":" + QString::number(at.port) && !names[i].isEmpty())
-            label = names[i];
+        const QString label = ControllerNames::Page().Label(at, names[i]);
         const auto here = std::find_if(m_mapControllersHere.begin(), m_mapControllersHere.end(),
                                        [&at](const auto& each) { return SameController(each.second, at); });
         if (here != m_mapControllersHere.end() && ControllerHere(here->first))
-            sources.push_back({here->first, several ? label : QString()});
+            sources.push_back({here->first, several ? label : QString(), label});
         else
             away.append(label);
     }

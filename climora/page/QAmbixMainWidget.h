@@ -54,6 +54,8 @@ public:
     // new-plan dialog allows 16 plans a controller).
     int GetPlanButtonCount(long controller) const;
     // Whether the row shows the plan `modeId` of the controller `controller`.
+    // How the page names the controller with this login handle (ControllerNames::Label).
+    QString ControllerLabel(long controller) const;
     bool HasPlanButton(const QString& modeId, long controller) const
     {
         return FindPlanButton(modeId, controller) != nullptr;
@@ -198,8 +200,11 @@ private:
     // A device list entry of the controller with this login handle; null when none is kept.
     const AmbixDeviceInfo* ControllerEntry(long controller) const;
     // The plan's name on its button (with its controller's where several
-    // are on the page), cut to the button's width, whole in its tool tip.
+    // are on the page or in the device list), cut to the button's width,
+    // whole in its tool tip.
     void ShowPlanName(QPushButton* button, const QString& name, Qt::TextElideMode mode);
+    // Every plan button's name shown again (its controller named or not).
+    void ShowPlanNames();
     void RenamePlanButton(const QString& modeId, const QString& name, long controller);
     void RemovePlanButton(const QString& modeId, long controller);
     // The plan buttons of `controller` (0: of every controller) go.
@@ -265,4 +270,6 @@ private:
     bool m_bDeviceListWhole = false;
     // Where each controller's device-list record was last seen, by its unique id.
     std::map<long long, AmbixDeviceInfo> m_mapControllerRecords;
+    // The controllers of the device list, here or not (ControllerRecords).
+    std::size_t m_nControllersConfigured = 0;
 };

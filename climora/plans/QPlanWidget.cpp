@@ -7,7 +7,9 @@
 #include "page/FormParts.h"
 #include "page/QAmbixMainWidget.h"
 
+#include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/dialogs/ReturnPresses.h>
 
 #include <QGridLayout>
 #include <QLabel>
@@ -78,6 +80,9 @@ QPlanWidget::QPlanWidget(QWidget* parent)
     AddCentralWidget(form);
     connect(ui.btnConform, &QPushButton::clicked, this, &QPlanWidget::sltConfirm);
     connect(ui.btnCancel, &QPushButton::clicked, this, &QPlanWidget::sltCancel);
+    // Return in the name field confirms, Escape cancels.
+    NXGUI::PressOnReturn(this, ui.btnConform);
+    NXGUI::CancelOnEscape(this);
     connect(ui.letPlanName, &QLineEdit::textChanged, this, &QPlanWidget::on_letPlanName_textChanged);
     SetTitle(QString::fromLocal8Bit("新建预案"));
     // Closed, the dialog goes at once: while a closing dialog shrinks it
@@ -148,8 +153,11 @@ void QPlanWidget::sltConfirm()
     std::shared_ptr<DeviceMgr::IDevice> on = steps.empty() ? nullptr : steps.back().device.lock();
     auto* page = qobject_cast<QAmbixMainWidget*>(parentWidget());
     if (page && page->GetPlanButtonCount(on ? on->GetDeviceId() : 0) >= kMaxPlans) {
-        NXGUI::NxMessageBox::ShowInformation(this, tr("Prompt"), tr("Plan Num is too more,only 16"),
-                                             NXGUI::NxMessageBox::Yes);
+        // Which controller is full: another one may still take the plan.
+        NXGUI::NxMessageBox::ShowInformation(
+            this, tr("Prompt"),
+            tr("%1: %2").arg(page->ControllerLabel(on ? on->GetDeviceId() : 0), tr("Plan Num is too more,only 16")),
+            NXGUI::NxMessageBox::Yes);
         return;
     }
     // The states are read and the plan sent off the GUI thread (each call

@@ -4,6 +4,7 @@
 #include "SceneCalls.h"
 #include "SceneRecords.h"
 #include "config/TileGrid.h"
+#include "page/ControllerNames.h"
 
 #include <formkit/dialogs/NxMessageBox.h>
 
@@ -30,7 +31,7 @@ void QProManagerWidget::showStatus()
         if (!slot.status.isEmpty())
             lines.append(slot.status);
     if (!m_away.isEmpty())
-        lines.append(tr("The plans of %1 show once it is back").arg(m_away.join(QStringLiteral(", "))));
+        lines.append(tr("The plans of %1 show once it is back").arg(ControllerNames::Listed(m_away)));
     m_pStatus->setText(lines.join('\n'));
     m_pStatus->setVisible(!lines.isEmpty());
     m_pStatus->adjustSize();
@@ -66,7 +67,7 @@ bool QProManagerWidget::loading() const
 
 void QProManagerWidget::loadPlans(SDKDeviceMgrSvr* pDeviceMgrSvr, long deviceId)
 {
-    loadPlans(pDeviceMgrSvr, std::vector<Source>{Source{deviceId, QString()}});
+    loadPlans(pDeviceMgrSvr, std::vector<Source>{Source{deviceId, QString(), QString()}});
 }
 
 void QProManagerWidget::loadPlans(SDKDeviceMgrSvr* pDeviceMgrSvr, const std::vector<Source>& sources,
@@ -116,8 +117,10 @@ void QProManagerWidget::onPlansRead(unsigned request, const tagAmbixSceneMode* m
         slot->status = slot->source.label.isEmpty() ? tr("The plans were not read: %1").arg(why)
                                                     : tr("The plans of %1 were not read: %2").arg(slot->source.label, why);
         showStatus();
-        NXGUI::NxMessageBox::ShowInformation(nullptr, QString::fromLocal8Bit("提示"),
-                                             QString::fromLocal8Bit("获取预案失败"), NXGUI::NxMessageBox::Yes);
+        // Which controller, and why.
+        NXGUI::NxMessageBox::ShowInformation(
+            nullptr, QString::fromLocal8Bit("提示"),
+            tr("%1 (%2: %3)").arg(QString::fromLocal8Bit("获取预案失败"), nameOf(*slot), why), NXGUI::NxMessageBox::Yes);
         return;
     }
     slot->status.clear();
@@ -129,6 +132,7 @@ void QProManagerWidget::onPlansRead(unsigned request, const tagAmbixSceneMode* m
         auto* tile = new QProgramWidget(scene, slot->device, this);
         tile->setTaskPool(m_pCalls->pool());
         tile->setControllerLabel(slot->source.label);
+        tile->setControllerName(nameOf(*slot));
         connect(tile, &QProgramWidget::sgnDelPlan, this, &QProManagerWidget::sltDelPlan);
         connect(tile, &QProgramWidget::sgnPlanModified, this, &QProManagerWidget::onPlanModified);
         tile->show();
@@ -139,6 +143,17 @@ void QProManagerWidget::onPlansRead(unsigned request, const tagAmbixSceneMode* m
     for (const Slot& each : m_slots)
         m_vecRows.insert(m_vecRows.end(), each.tiles.begin(), each.tiles.end());
     showStatus();
+}
+
+QString QProManagerWidget::nameOf(const Slot& slot)
+{
+    if (!slot.source.name.isEmpty())
+        return slot.source.name;
+    if (!slot.source.label.isEmpty())
+        return slot.source.label;
+    // By its device-list record: its name, else its address.
+    const QString name = slot.device ? QString::fromLocal8Bit(slot.device->GetName()) : QString();
+    return !name.isEmpty() || !slot.device ? name : QString::fromLocal8Bit(slot.device->GetIP());
 }
 
 long QProManagerWidget::controllerOf(const QProgramWidget* tile) const

@@ -30,11 +30,13 @@ public:
     explicit QProManagerWidget(QWidget* parent = nullptr);
     ~QProManagerWidget() override;
 
-    // A controller whose plans the page shows: its login handle and how the
-    // page names it ("" where it is the only one).
+    // A controller whose plans the page shows: its login handle, how the
+    // page labels its tiles ("" where it is the only one), and how the
+    // page's messages name it ("": by its record in the device list).
     struct Source {
         long controller = 0;
         QString label;
+        QString name;
     };
     // Rebuilds the tiles from the plans of the controllers with these login
     // handles, in this order: the tiles go at once, the new ones come with
@@ -91,6 +93,8 @@ private:
         QString status;    // reading, or why its plans were not read
         std::vector<QProgramWidget*> tiles;
     };
+    // How the page's messages name the controller of `slot`.
+    static QString nameOf(const Slot& slot);
     std::vector<Slot> m_slots;
     QStringList m_away;
     std::vector<QProgramWidget*> m_vecRows; // every slot's tiles, in slot order

@@ -161,7 +161,10 @@ void QProgramWidget::sltUpdatePlan()
 
 void QProgramWidget::sltDelPlan()
 {
-    if (NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), tr("Are you sure to delete this plan"),
+    // The question names the plan and its controller.
+    const QString question = tr("The plan \"%1\" of %2: %3?")
+                                 .arg(m_strReadName, m_strControllerName, tr("Are you sure to delete this plan"));
+    if (NXGUI::NxMessageBox::ShowInformation(nullptr, tr("Prompt"), question,
                                              NXGUI::NxMessageBox::Ok | NXGUI::NxMessageBox::Cancel) !=
         NXGUI::NxMessageBox::Ok)
         return;

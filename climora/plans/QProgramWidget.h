@@ -48,6 +48,8 @@ public:
     void setTaskPool(Foundation::TaskPool* pool);
     // How the page names the plan's controller (empty: the only one, not shown).
     void setControllerLabel(const QString& label);
+    // How the tile's questions name the plan's controller.
+    void setControllerName(const QString& name) { m_strControllerName = name; }
 
     // True when the operator gave the plan a name other than the one read
     // (only such a plan is sent again: what was read may be cut).
@@ -112,4 +114,5 @@ private:
     bool m_bDeleteReadAgain = false; // m_nDelete / m_nModify is the read of the plans
     bool m_bModifyReadAgain = false;
     QString m_strSentName; // the name the renaming sent
+    QString m_strControllerName;
 };

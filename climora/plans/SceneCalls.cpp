@@ -78,7 +78,7 @@ unsigned SceneCalls::manage(std::weak_ptr<DeviceMgr::IDevice> device, std::uniqu
 {
     Call call;
     call.mode = std::move(mode);
-    return start(std::move(device), std::move(call), attempts, tried);
+    return start(std::move(device), std::move(call), attempts, std::move(tried));
 }
 
 unsigned SceneCalls::create(std::vector<Step> steps, std::unique_ptr<tagAmbixSceneMode> plan)
@@ -128,7 +128,7 @@ unsigned SceneCalls::start(std::weak_ptr<DeviceMgr::IDevice> device, Call call, 
 {
     call.request = nextNumber();
     const unsigned request = call.request;
-    post([device = std::move(device), call = std::move(call), attempts, tried,
+    post([device = std::move(device), call = std::move(call), attempts, tried = std::move(tried),
           steps = std::move(steps)](Ends& ends) mutable {
         for (std::size_t i = 0; i < steps.size(); ++i) {
             if (!ends.live())

@@ -65,7 +65,7 @@ public:
         int delay = 0; // seconds
     };
     // The call's worker, after each try of a call that may be tried again.
-    using Tried = void (*)(int attempt, int result);
+    using Tried = std::function<void(int attempt, int result)>;
 
     using PoolCalls::PoolCalls;
 

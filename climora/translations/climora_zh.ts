@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>ControllerNames</name>
+    <message>
+        <source>, </source>
+        <translation>，</translation>
+    </message>
+</context>
+<context>
     <name>CurtainForm</name>
     <message>
         <source>窗帘开</source>
@@ -14,6 +21,17 @@
     <message>
         <source>窗帘停</source>
         <translation>窗帘停</translation>
+    </message>
+</context>
+<context>
+    <name>PlanStrip</name>
+    <message>
+        <source>Earlier plans</source>
+        <translation>前面的预案</translation>
+    </message>
+    <message>
+        <source>Later plans</source>
+        <translation>后面的预案</translation>
     </message>
 </context>
 <context>
@@ -338,6 +356,10 @@
 <context>
     <name>QPlanWidget</name>
     <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
         <source>QPlanWidget</source>
         <translation>新建预案</translation>
     </message>
@@ -377,6 +399,10 @@
 <context>
     <name>QProManagerWidget</name>
     <message>
+        <source>%1 (%2: %3)</source>
+        <translation>%1（%2：%3）</translation>
+    </message>
+    <message>
         <source>The plans of %1 show once it is back</source>
         <translation>%1 的预案将在其重新连接后显示</translation>
     </message>
@@ -415,6 +441,10 @@
 </context>
 <context>
     <name>QProgramWidget</name>
+    <message>
+        <source>The plan &quot;%1&quot; of %2: %3?</source>
+        <translation>%2 的预案“%1”：%3？</translation>
+    </message>
     <message>
         <source>确认</source>
         <translation>确认</translation>

@@ -26,6 +26,7 @@ namespace NXGUI {
 
 class NxTVWallDisplayFrame;
 class NxTVWallDisplayWnd;
+class OsdCaptionLabel;
 class OsdPointerWatch;
 class QOSDShowLabel;
 
@@ -145,7 +146,7 @@ protected:
 private:
     struct OsdSlot {
         MovableSub* host = nullptr;
-        QLabel* label = nullptr;
+        OsdCaptionLabel* label = nullptr;
         QPushButton* edit = nullptr;
         QPushButton* close = nullptr;
         // A clear background shows only the letters, and the buttons while

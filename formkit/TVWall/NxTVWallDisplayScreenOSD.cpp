@@ -3,6 +3,7 @@
 #include <formkit/TVWall/NxTVWallDisplayScreen.h>
 
 #include <formkit/TVWall/MovableSub.h>
+#include <formkit/TVWall/OsdCaptionLabel.h>
 #include <formkit/TVWall/OsdPointerWatch.h>
 #include <formkit/TVWall/QOSDShowLabel.h>
 #include <formkit/base/NxTextSizes.h>
@@ -75,7 +76,7 @@ QRegion LettersOf(QLabel* label)
 void NxTVWallDisplayScreen::BuildOSDSlot(int k)
 {
     OsdSlot& slot = m_osdSlots[k];
-    slot.label = new QLabel();
+    slot.label = new OsdCaptionLabel();
     slot.label->installEventFilter(this);
     slot.host = new MovableSub(slot.label, nullptr);
     slot.host->setAttribute(Qt::WA_DeleteOnClose);
@@ -234,6 +235,11 @@ void NxTVWallDisplayScreen::ShowOSDItem(int k)
                                  .arg(item.stuBackColor.nBlue)
                                  .arg(backAlpha);
     slot.clear = backAlpha < kClearBelowAlpha;
+    // Clear, the letters lie on the video: ringed, they read over any picture.
+    slot.label->SetOutline(slot.clear ? OsdCaptionLabel::OutlineFor(QColor(item.stuFontColor.nRed,
+                                                                           item.stuFontColor.nGreen,
+                                                                           item.stuFontColor.nBlue))
+                                      : QColor());
     slot.back = QColor(item.stuBackColor.nRed, item.stuBackColor.nGreen, item.stuBackColor.nBlue);
     // Letters over the video are drawn whole pixels only: the caption's shape is
     // exactly its letters, with no edge blended with what lies under the window.

@@ -128,6 +128,12 @@ void NxCustomDialog::SetButtonVisible(StandardButtons buttons, bool visible)
         button->setVisible(visible);
 }
 
+QPushButton* NxCustomDialog::Button(StandardButton button) const
+{
+    const QList<QPushButton*> buttons = d_ptr->buttonsFor(button);
+    return buttons.isEmpty() ? nullptr : buttons.first();
+}
+
 void NxCustomDialog::AddCentralWidget(QWidget* widget)
 {
     if (!widget)

@@ -3,6 +3,8 @@
 #include <formkit/FormkitExport.h>
 #include <formkit/dialogs/NxDialog.h>
 
+class QPushButton;
+
 namespace NXGUI {
 
 class NxCustomDialogPrivate;
@@ -27,6 +29,8 @@ public:
     void SetButtonText(StandardButtons buttons, QString text);
     void SetButtonEnable(StandardButtons buttons, bool enable);
     void SetButtonVisible(StandardButtons buttons, bool visible);
+    // The button of the bar, null when the dialog was built without it.
+    QPushButton* Button(StandardButton button) const;
     void AddCentralWidget(QWidget* widget);
     QWidget* GetAddedCentralWidget();
     QWidget* GetCentralWidget() const;

@@ -1,7 +1,10 @@
 #include <formkit/dialogs/NxFileDialog.h>
 
+#include "FileListLook.h"
+
 #include <formkit/base/NxSetting.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,9 +30,21 @@ QString Ask(NxFileDialogRequest::Kind kind, QWidget* parent, const QString& capt
         if (capture->OnFileDialog(request, &answer))
             return answer;
     }
-    if (kind == NxFileDialogRequest::SaveFile)
-        return QFileDialog::getSaveFileName(parent, caption, directory, filter);
-    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+    const bool save = kind == NxFileDialogRequest::SaveFile;
+    // A question without a title is named by what it does.
+    const QString title = !caption.isEmpty() ? caption
+                          : save             ? QCoreApplication::translate("NxFileDialog", "Save File")
+                                             : QCoreApplication::translate("NxFileDialog", "Open File");
+    // Qt's own dialog, wherever the program runs: the one the skin styles and
+    // whose lists the kit words in the program's language.
+    QFileDialog dialog(parent, title, directory, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    ApplyFileListLook(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 } // namespace

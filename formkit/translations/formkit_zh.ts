@@ -426,4 +426,23 @@
         <translation>其文件无法读取（%1），未作任何更改</translation>
     </message>
 </context>
+<context>
+    <name>NxFileDialog</name>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 字节</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+</context>
 </TS>

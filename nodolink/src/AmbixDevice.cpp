@@ -105,7 +105,7 @@ long CAmbixDevice::Login(const char* ip, unsigned short port, const char*, const
     // must find it.
     AMBIX_API_SetEventCallBack(handle, &CAmbixDevice::EventCallBack, this);
     if (AMBIX_API_SubscribeEvent(handle) != 0)
-        Foundation::Log(Foundation::LogLevel::Warning, "SubscribeEvent failed\n");
+        Foundation::Log(Foundation::LogLevel::Warning, "[%s:%d] SubscribeEvent failed\n", ip ? ip : "", port);
     return handle;
 }
 

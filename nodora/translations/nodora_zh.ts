@@ -12,6 +12,14 @@
         <translation>搜索</translation>
     </message>
     <message>
+        <source>%1 found, all already in the list</source>
+        <translation>找到 %1 台设备，均已在设备列表中</translation>
+    </message>
+    <message>
+        <source>%1 more found already in the list</source>
+        <translation>另有 %1 台设备已在设备列表中</translation>
+    </message>
+    <message>
         <source>Search Device Number:</source>
         <translation>搜索到的设备数：</translation>
     </message>
@@ -82,6 +90,10 @@
 </context>
 <context>
     <name>CDevMgrWidget</name>
+    <message>
+        <source>Export the device list</source>
+        <translation>导出设备列表</translation>
+    </message>
     <message>
         <source>Online</source>
         <translation>在线</translation>

@@ -4,6 +4,7 @@
 #include "TourSourceFields.h"
 #include "page/QTvWallWidget.h"
 
+#include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxCustomDialog.h>
 #include <foundation/Log.h>
 #include <services/devicemgr/IChannel.h>
@@ -47,6 +48,8 @@ NXGUI::NxCustomDialog* CreateChannelListDialog(QWidget* parent, long devId, cons
         new NXGUI::NxCustomDialog(NXGUI::NxCustomDialog::StandardButtons(), parent, NXGUI::NxDialog::CloseButtonHint);
     dialog->SetTitle(QCoreApplication::translate("ChannelListWidget", "Channel List"));
     dialog->AddCentralWidget(pEditor);
+    // Escape leaves as the close button does.
+    NXGUI::CancelOnEscape(dialog);
     dialog->setFixedSize(800, 600);
     if (editor)
         *editor = pEditor;

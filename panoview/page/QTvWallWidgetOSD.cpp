@@ -9,11 +9,14 @@
 #include "settings/SubTitleManageWidget.h"
 #include "settings/SubTitleSettingWidget.h"
 
+#include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxCustomDialog.h>
+#include <formkit/dialogs/ReturnPresses.h>
 #include <formkit/feedback/NotifyManager.h>
 #include <foundation/Log.h>
 #include <services/devicemgr/SDKDeviceMgrSvr.h>
 
+#include <QPushButton>
 #include <QRectF>
 
 #include <algorithm>
@@ -185,6 +188,8 @@ void QTvWallWidget::OnOSDEvent(int iScreen, int osdId, int eventId)
         connect(&dialog, &NXGUI::NxCustomDialog::SignalOkButtonClicked, pEditor,
                 &SubTitleSettingWidget::sltOKBtnClicked);
         connect(pEditor, &SubTitleSettingWidget::sgClose, &dialog, &QDialog::accept);
+        NXGUI::PressOnReturn(&dialog, dialog.Button(NXGUI::NxCustomDialog::Ok));
+        NXGUI::CancelOnEscape(&dialog);
         if (dialog.exec() != QDialog::Accepted)
             return;
         ApplyCaptionEdit(devId, wallId, compositeId, before, pEditor->getOSDInfo());

@@ -1,5 +1,7 @@
 #include "OpenWidgetDialog.h"
 
+#include <formkit/dialogs/EscapeCancels.h>
+#include <formkit/dialogs/ReturnPresses.h>
 #include <formkit/feedback/NotifyManager.h>
 #include <formkit/inputs/NxLineEdit.h>
 
@@ -50,6 +52,8 @@ OpenWidgetDialog::OpenWidgetDialog(QWidget* parent) : NXGUI::NxDialog(parent, NX
     setFixedSize(250, 180);
     connect(m_pOkBtn, &QPushButton::clicked, this, &OpenWidgetDialog::OnOKBtnClicked);
     connect(cancelBtn, &QPushButton::clicked, this, &QDialog::close);
+    NXGUI::PressOnReturn(this, m_pOkBtn);
+    NXGUI::CancelOnEscape(this);
 }
 
 int OpenWidgetDialog::GetWindowNumber(int& rows, int& cols)

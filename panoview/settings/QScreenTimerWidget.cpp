@@ -4,7 +4,9 @@
 #include "QMultiEdit.h"
 #include "page/QTvWallWidget.h"
 
+#include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/dialogs/ReturnPresses.h>
 #include <formkit/feedback/NxBusySpinner.h>
 #include <formkit/inputs/NxCheckBox.h>
 #include <formkit/menus/NxComboBox.h>
@@ -14,6 +16,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 
 #include <algorithm>
 #include <utility>
@@ -126,6 +129,9 @@ QScreenTimerWidget::QScreenTimerWidget(long deviceId, Panolink::SDKTvWallSvr* pT
             &QScreenTimerWidget::slotCurrentWeekIndexChanged);
     connect(this, &NxCustomDialog::SignalOkButtonClicked, this, &QScreenTimerWidget::OnBtnOkClicked);
     connect(this, &NxCustomDialog::SignalCancelButtonClicked, this, &QScreenTimerWidget::OnBtnCancelClicked);
+    // Return writes as OK does (not while OK waits), Escape leaves as Cancel does.
+    NXGUI::PressOnReturn(this, Button(Ok));
+    NXGUI::CancelOnEscape(this);
     for (int r = 0; r < kRanges; ++r) {
         connect(m_rangeBoxes[r], &QCheckBox::clicked, this, [this, r](bool on) {
             if (int* pRange = CurrentRange(r))

@@ -4,7 +4,9 @@
 #include "canvas/CaptionRecords.h"
 #include "page/QTvWallWidget.h"
 
+#include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxCustomDialog.h>
+#include <formkit/dialogs/ReturnPresses.h>
 #include <formkit/feedback/NotifyManager.h>
 #include <formkit/inputs/NxCheckBox.h>
 #include <formkit/inputs/NxSwitchButton.h>
@@ -256,6 +258,8 @@ bool SubTitleManageWidget::RunEditor(const OSDInfo_t& caption, bool adding, OSDI
         dialog.SetButtonText(NXGUI::NxCustomDialog::Ok, tr("Add"));
     connect(&dialog, &NXGUI::NxCustomDialog::SignalOkButtonClicked, pEditor, &SubTitleSettingWidget::sltOKBtnClicked);
     connect(pEditor, &SubTitleSettingWidget::sgClose, &dialog, &QDialog::accept);
+    NXGUI::PressOnReturn(&dialog, dialog.Button(NXGUI::NxCustomDialog::Ok));
+    NXGUI::CancelOnEscape(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     *out = pEditor->getOSDInfo();

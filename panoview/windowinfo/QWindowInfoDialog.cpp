@@ -3,6 +3,8 @@
 #include "canvas/QTvWallOperateWidget.h"
 #include "canvas/WallUnits.h"
 
+#include <formkit/dialogs/EscapeCancels.h>
+#include <formkit/dialogs/ReturnPresses.h>
 #include <formkit/feedback/NotifyManager.h>
 #include <services/tvwall/ITVWall.h>
 
@@ -10,6 +12,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,6 +88,8 @@ QWindowInfoDialog::QWindowInfoDialog(long devId, QString compositeId, int window
 
     connect(this, &NxCustomDialog::SignalOkButtonClicked, this, &QWindowInfoDialog::sltOnSureBtnClicked);
     connect(this, &NxCustomDialog::SignalCancelButtonClicked, this, &QWindowInfoDialog::sltOnCancelBtnClicked);
+    NXGUI::PressOnReturn(this, Button(Ok));
+    NXGUI::CancelOnEscape(this);
 }
 
 void QWindowInfoDialog::BuildForm()

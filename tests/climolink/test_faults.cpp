@@ -3,6 +3,8 @@
 
 #include "ControllerFixture.h"
 
+#include <LogRecorder.h>
+
 #include <mutex>
 
 using namespace ClimolinkTest;
@@ -75,6 +77,17 @@ INSTANTIATE_TEST_SUITE_P(Table, FaultTable,
                                          FaultCase{"SplitFrames", AmbixSim::Fault::SplitFrames, 0, 0, false},
                                          FaultCase{"ChosenCode", AmbixSim::Fault::None, 403, -1, false}),
                          [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+// Several controllers may be logged in: a request that got no answer names
+// the controller it went to.
+TEST_F(Faults, AFailedSendNamesTheControllersAddress)
+{
+    BedrockTest::LogRecorder log;
+    m_controller->SetFault(AmbixSim::Fault::Silence);
+    auto lamp = Device<ControlOrdinaryLamp>("lamp-1", "CommLight");
+    EXPECT_EQ(AMBIX_API_ControlOrdinaryLamp(m_handle, &lamp), -1);
+    EXPECT_EQ(log.count("[127.0.0.1:" + std::to_string(m_controller->Port()) + "] send failed\n"), 1);
+}
 
 TEST_F(Faults, RefusedLoginIsErrorNine)
 {

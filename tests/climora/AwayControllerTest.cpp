@@ -566,7 +566,10 @@ TEST_F(AwayController, SixteenPlansOfOneControllerLeaveRoomForAnothersPlans)
         EXPECT_TRUE(dialog->isVisible());
     });
     Settle();
-    EXPECT_EQ(m_boxes.Texts(), QStringList({"Plan Num is too more,only 16"}));
+    // The box names the full controller: the other one may take the plan.
+    EXPECT_EQ(m_boxes.Texts(),
+              QStringList({QCoreApplication::translate("QPlanWidget", "%1: %2")
+                               .arg("B", QCoreApplication::translate("QPlanWidget", "Plan Num is too more,only 16"))}));
     EXPECT_EQ(PlansMade(m_b), 0);
     EXPECT_EQ(m_b.sim->Scenes().size(), 16u);
 }
@@ -733,25 +736,7 @@ void PrintTo(const LoginOrder& c, std::ostream* os)
 // (log in) when the test says.
 class AwayAtStart : public AwayController {
 protected:
-    // The controller's record is added while nothing listens at its port:
-    // its login fails, and it logs in only once ComeUp started it.
-    void AddAway(Controller& c, const char* name, int& port)
-    {
-        {
-            AmbixSim::FakeController probe;
-            ASSERT_TRUE(probe.Start());
-            port = probe.Port();
-        }
-        c.uniqueId = AddDeviceAndWait(
-            "127.0.0.1", port, "", "", DeviceMgr::DEVICE_KIND_AMBIX, kWaitMs,
-            [](long long added, const std::vector<std::string>& events) {
-                const std::string failed = "org u" + std::to_string(added) + " on=0 upd=1";
-                return std::any_of(events.begin(), events.end(),
-                                   [&](const std::string& t) { return t.compare(0, failed.size(), failed) == 0; });
-            },
-            name);
-        ASSERT_GT(c.uniqueId, 0);
-    }
+    // A controller added away (AddAway) starts and logs in.
     void ComeUp(Controller& c, bool on, int port,
                 const std::function<void(AmbixSim::FakeController&)>& prepare = nullptr)
     {
@@ -908,7 +893,7 @@ TEST_F(EveryControllersPlans, ThePlanPageEditsEachPlanOnItsOwnController)
     EXPECT_EQ(Names(m_a), QStringList({"Meeting"})) << "A lost only its Leave";
     EXPECT_EQ(Names(m_b), QStringList({"Night", "Welcome"})) << "B's Meeting renamed";
     EXPECT_EQ(PlanTips(), QStringList({"Meeting（A）", "Night（B）", "Welcome（B）"}));
-    EXPECT_EQ(m_boxes.Texts(), QStringList({"Are you sure to delete this plan"}));
+    EXPECT_EQ(m_boxes.Texts(), QStringList({DeleteQuestion("Leave", "A")}));
 }
 
 // B logs out: its plans stay on the row, each waiting for B, and a click on

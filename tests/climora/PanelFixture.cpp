@@ -180,6 +180,19 @@ std::string PanelFixture::NoControllerTitle(const char* name)
            "）";
 }
 
+QString DeleteQuestion(const QString& plan, const QString& controller)
+{
+    return QCoreApplication::translate("QProgramWidget", "The plan \"%1\" of %2: %3?")
+        .arg(plan, controller, QCoreApplication::translate("QProgramWidget", "Are you sure to delete this plan"));
+}
+
+QString PlansNotReadText(const QString& controller, bool answered)
+{
+    const char* why = answered ? "the controller refused the request" : "the controller did not answer in time";
+    return QCoreApplication::translate("QProManagerWidget", "%1 (%2: %3)")
+        .arg(QString::fromUtf8("获取预案失败"), controller, QCoreApplication::translate("QProManagerWidget", why));
+}
+
 std::string PanelFixture::ControlLook(QControlComWidget* control)
 {
     auto* widget = dynamic_cast<QWidget*>(control);

@@ -37,6 +37,13 @@ struct Binding {
 inline const QString kNoAnswerText =
     QCoreApplication::translate("QAmbixMainWidget", "the controller did not answer; the state is unknown");
 
+// The question before the plan `plan` of `controller` (as the page names
+// it) is deleted on the plan page.
+QString DeleteQuestion(const QString& plan, const QString& controller);
+// The box of a plan read of `controller` that was refused, or (`answered`
+// false) not answered in time.
+QString PlansNotReadText(const QString& controller, bool answered = true);
+
 class PanelFixture : public ClimoraFixture {
 protected:
     bool LoadClimora() override { return false; }
@@ -90,6 +97,8 @@ protected:
     // (in a box, the first three named and the others counted; in the log
     // with `inBox` false, every one).
     static QString LostControllerText(const QStringList& names, int port, bool inBox = true);
+    // How the page names m_controller, which has no name in the device list.
+    QString ControllerAddress() const { return "127.0.0.1:" + QString::number(m_controller->Port()); }
     // A control's title when its controller's record went.
     static std::string NoControllerTitle(const char* name);
 

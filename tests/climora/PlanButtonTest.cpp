@@ -69,6 +69,10 @@ TEST_F(PlanRow, TheLoadSucceedsOnItsThirdTry)
     EXPECT_NE(console.find("第1次自动加载预案失败\n"), std::string::npos) << console;
     EXPECT_NE(console.find("第2次自动加载预案失败\n"), std::string::npos) << console;
     EXPECT_NE(console.find("第3次自动加载预案成功\n"), std::string::npos) << console;
+    // A failure names the controller: several may be loading their plans.
+    const std::string named = "[127.0.0.1:" + std::to_string(m_controller->Port()) + "] ";
+    EXPECT_NE(console.find(named + "第1次自动加载预案失败\n"), std::string::npos) << console;
+    EXPECT_NE(console.find(named + "第2次自动加载预案失败\n"), std::string::npos) << console;
     EXPECT_EQ(SceneRequests(), 3);
 }
 

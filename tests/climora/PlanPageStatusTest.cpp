@@ -38,7 +38,7 @@ TEST_F(PlanPageStatus, ASilentControllersPlanPageSaysItReadsThenWhyNothingCame)
     });
     EXPECT_EQ(whileReading, Tr("Reading the controller's plans..."));
     EXPECT_EQ(after, Tr("The plans were not read: %1").arg(Tr("the controller did not answer in time")));
-    EXPECT_EQ(m_boxes.Texts(), QStringList{QString::fromUtf8("获取预案失败")});
+    EXPECT_EQ(m_boxes.Texts(), QStringList{PlansNotReadText(ControllerAddress(), false)});
     m_controller->ReleaseHeld();
 }
 

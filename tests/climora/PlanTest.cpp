@@ -381,8 +381,9 @@ TEST_F(Plans, RefusalsKeepTheDialogOpenAndSendNothing)
         std::function<void(Plans*)> whileOpen = nullptr; // after the dialog took the page's state
         bool controllerLost = false; // every control's controller went from the device list
     };
-    // The device's controller, as the boxes name it (its name in the device list is its address).
-    const QString controller = "127.0.0.1";
+    // The device's controller, as the boxes name it (its name in the device
+    // list is only its address): its address and port.
+    const QString controller = ControllerAddress();
     const std::vector<Case> cases = {
         {"empty name", "", true, nullptr, {"Plan Name can not empty"}, 0},
         {"nothing ticked", "Plan", false, nullptr, {"No Select Device"}, 0},
@@ -570,7 +571,10 @@ TEST_F(Plans, SixteenPlansAreTheMostAndNothingIsReadBeyond)
         Tick(Rows(dialog)[0]);
         Confirm(dialog);
     });
-    EXPECT_EQ(m_boxes.Texts(), QStringList({"Plan Num is too more,only 16"}));
+    EXPECT_EQ(m_boxes.Texts(),
+              QStringList({QCoreApplication::translate("QPlanWidget", "%1: %2")
+                               .arg(ControllerAddress(),
+                                    QCoreApplication::translate("QPlanWidget", "Plan Num is too more,only 16"))}));
     EXPECT_EQ(StatusReads(), 0);
     EXPECT_TRUE(SceneModes().empty());
 }
@@ -634,7 +638,7 @@ TEST_F(Plans, ThePageShowsATilePerPlanWithAnIdAndDeletesAfterOk)
         // Cancel: nothing sent, the tile stays.
         m_boxes.Press(TestSupport::MessageBoxScript::Second);
         Click(page->tiles()[1]->findChild<QPushButton*>("btnDelete"));
-        EXPECT_EQ(m_boxes.Boxes().last().text, "Are you sure to delete this plan");
+        EXPECT_EQ(m_boxes.Boxes().last().text, DeleteQuestion("Evening", ControllerAddress()));
         EXPECT_EQ(m_boxes.Boxes().last().buttonTexts, QStringList({"OK", "Cancel"}));
         EXPECT_EQ(SceneModes(), std::vector<std::string>({"Get"}));
         ASSERT_EQ(page->tiles().size(), 3u);
@@ -714,7 +718,7 @@ TEST_F(Plans, ARefusedRenameKeepsTheButtonAndARefusedLoadLeavesThePageEmpty)
 
     m_controller->FailNextAnswers(1, 500, "ConfigSceneMode");
     RunPlanPage([&](QWidget*, QProManagerWidget* page) { EXPECT_TRUE(page->tiles().empty()); });
-    EXPECT_EQ(m_boxes.Texts().mid(1), QStringList({QString::fromUtf8("获取预案失败")}));
+    EXPECT_EQ(m_boxes.Texts().mid(1), QStringList({PlansNotReadText(ControllerAddress())}));
 }
 
 TEST_F(Plans, ATileNameHoldsNineteenBytesAndAWideOneIsCutWhenTheBoxIsLeft)

@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
@@ -45,6 +46,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -305,6 +307,60 @@ void ShowSkin(const QString& skin, const QString& outDir, const QString& appDir)
               [](QDialog*) {}),
           skin + " plan page drawn");
     Check(boxes.Texts() == QStringList({"import file success"}), skin + " no box but the import's");
+
+    // Rows too long for the window: the second controller takes plans (up
+    // to the 16 a controller holds, then the first) until the row holds 7,
+    // 16 and 19, each seen at 1280 x 720 and as large as the screen allows;
+    // the buttons shown and the row's arrows are drawn.
+    bool rowsDrawn = true;
+    int onHall = 0;
+    int onRoom = 2;
+    for (int total : {7, 16, 19}) {
+        for (AmbixSim::FakeController* taking : {&second, &controller}) {
+            std::vector<DeviceMgr::tagOrgDevice> now;
+            proxy.GetSignalSource(&now);
+            const auto record = std::find_if(now.begin(), now.end(), [&](const DeviceMgr::tagOrgDevice& r) {
+                return r.port == taking->Port();
+            });
+            std::shared_ptr<DeviceMgr::IDevice> device =
+                record == now.end() ? nullptr : proxy.FindDevice(static_cast<long>(record->deviceId)).lock();
+            int& made = taking == &second ? onHall : onRoom;
+            const int before = made;
+            for (; device && made < 16 && onHall + onRoom < total; ++made)
+                MakeScene(*device, QString("%1-Plan %2")
+                                       .arg(taking == &second ? "Hall" : "Room")
+                                       .arg(made + 1, 2, 10, QChar('0'))
+                                       .toUtf8()
+                                       .constData());
+            if (made == before)
+                continue;
+            // Its plans are read again at its next login.
+            proxy.LogoutDevice(record->uniqueId);
+            Pump(100);
+            proxy.LoginDeviceAsync(record->uniqueId);
+        }
+        rowsDrawn = WaitFor([&] { return static_cast<int>(PlanButtons(page).size()) == total; }, 10000) && rowsDrawn;
+        const QScreen* screen = host->screen();
+        for (const QRect& place : {QRect(0, 0, 1280, 720), screen ? screen->availableGeometry() : QRect()}) {
+            host->setGeometry(place);
+            Pump(300);
+            const QImage row = TestSupport::CaptureWindow(host.get());
+            const QString file = QString("%1/row-%2-%3x%4-%5.png")
+                                     .arg(outDir)
+                                     .arg(total)
+                                     .arg(place.width())
+                                     .arg(place.height())
+                                     .arg(skin);
+            row.save(file);
+            auto* forward = page->findChild<QWidget*>("btnPlansForward");
+            const bool arrows = forward && forward->isVisible();
+            std::printf("%s: %d plans, arrows %s\n", qPrintable(file), total, arrows ? "shown" : "hidden");
+            rowsDrawn = BlankParts(row, host.get(), page->findChild<QWidget*>("menuWgt")) == 0 && rowsDrawn;
+        }
+    }
+    host->setGeometry(0, 0, 1280, 720);
+    Pump(100);
+    Check(rowsDrawn, skin + " full plan rows drawn");
 
     // The controllers' records are deleted while the page runs (the list is
     // whole): each box names a few of the controls that lost theirs and

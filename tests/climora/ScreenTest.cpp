@@ -23,7 +23,7 @@ TEST(RoomEquipmentUnderX11, BothSkinsShowTheBlankPageThePlansAndTheDialog)
     for (const char* skin : {"DustyBlue", "Dark"}) {
         for (const char* check :
              {" blank page drawn", " plan buttons shown", " sample layout imported", " plan buttons drawn",
-              " configuration dialog drawn", " a row's list names each device's controller", " controls bound",
+              " configuration dialog drawn", " full plan rows drawn", " a row's list names each device's controller", " controls bound",
               " bound controls drawn", " mode pop-up drawn", " new-plan dialog drawn", " plan page drawn",
               " lost-controller boxes drawn whole"})
             EXPECT_TRUE(run.output.contains(QString("ok: ") + skin + check)) << skin << check << "\n"

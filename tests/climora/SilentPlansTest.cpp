@@ -53,8 +53,9 @@ void PrintTo(const SilentCase& c, std::ostream* os)
 }
 
 const QString kRefused = QString::fromUtf8("控制情景模式失败");
-const QString kNotRead = QString::fromUtf8("获取预案失败");
-const QString kDeleteQuestion = "Are you sure to delete this plan";
+// Boxes that name the controller, by its address known once it runs (Told).
+const QString kNotRead = "<the plans of the controller were not read>";
+const QString kDeleteQuestion = "<delete Morning of the controller?>";
 
 class SilentPlans : public PanelFixture, public ::testing::WithParamInterface<SilentCase> {
 public:
@@ -161,6 +162,16 @@ public:
         Pump(100);
     }
 
+    // The boxes of a case as the operator sees them.
+    QStringList Told(QStringList texts) const
+    {
+        for (QString& text : texts)
+            text = text == kNotRead          ? PlansNotReadText(ControllerAddress())
+                   : text == kDeleteQuestion ? DeleteQuestion("Morning", ControllerAddress())
+                                             : text;
+        return texts;
+    }
+
     std::unique_ptr<QTimer> m_ticker;
     int m_firstHeldSeen = 0;
     QStringList m_boxesWhileHeld;
@@ -175,10 +186,10 @@ TEST_P(SilentPlans, TheGuiGoesOnAndTheAnswerActsOnceItComes)
     ASSERT_NO_FATAL_FAILURE(c.act(this));
     ASSERT_NO_FATAL_FAILURE(CallsEnded());
     EXPECT_EQ(m_firstHeldSeen, 1) << "the GUI thread ran while the first request was out";
-    EXPECT_EQ(m_boxesWhileHeld, c.boxesWhileHeld);
+    EXPECT_EQ(m_boxesWhileHeld, Told(c.boxesWhileHeld));
     EXPECT_EQ(PlanTexts(), c.buttons);
     EXPECT_EQ(m_tiles, c.tiles);
-    EXPECT_EQ(m_boxes.Texts(), c.boxes);
+    EXPECT_EQ(m_boxes.Texts(), Told(c.boxes));
     EXPECT_EQ(LampOn(), c.lampOn);
     std::vector<std::string> scenes;
     for (const AmbixSim::SimScene& scene : m_controller->Scenes())

@@ -13,6 +13,7 @@
 
 #include <climolink/AmbixApi.h>
 #include <foundation/TaskPool.h>
+#include <services/devicemgr/DeviceCodes.h>
 #include <services/devicemgr/IDevice.h>
 
 #include <QCheckBox>
@@ -82,6 +83,27 @@ protected:
     {
         // Named "A" and "B" in the device list.
         ASSERT_NO_FATAL_FAILURE(StartController(c, std::move(devices), prepare, &c == &m_a ? "A" : "B"));
+    }
+
+    // The controller's record is added while nothing listens at its port:
+    // its login fails, and it logs in only once it is started there and
+    // logged in again.
+    void AddAway(Controller& c, const char* name, int& port)
+    {
+        {
+            AmbixSim::FakeController probe;
+            ASSERT_TRUE(probe.Start());
+            port = probe.Port();
+        }
+        c.uniqueId = AddDeviceAndWait(
+            "127.0.0.1", port, "", "", DeviceMgr::DEVICE_KIND_AMBIX, kWaitMs,
+            [](long long added, const std::vector<std::string>& events) {
+                const std::string failed = "org u" + std::to_string(added) + " on=0 upd=1";
+                return std::any_of(events.begin(), events.end(),
+                                   [&](const std::string& t) { return t.compare(0, failed.size(), failed) == 0; });
+            },
+            name);
+        ASSERT_GT(c.uniqueId, 0);
     }
 
     // Nothing out: no control waits for a state or a command, no call on the bus's workers.

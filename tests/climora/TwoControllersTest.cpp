@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LatePlanAnswer,
     ::testing::Values(
         LatePlanCase{"a rename", PlanAct::Rename, {"Morning（B）", "Evening（A）"}, {"Evening"}, {kPlansShowItDone}, 1},
-        LatePlanCase{"a delete", PlanAct::Delete, {"Morning（B）"}, {}, {"Are you sure to delete this plan", kPlansShowItDone}, 1},
+        LatePlanCase{"a delete", PlanAct::Delete, {"Morning（B）"}, {}, {DeleteQuestion("Morning", "A"), kPlansShowItDone}, 1},
         LatePlanCase{"a new plan", PlanAct::Create, {"Morning（B）", "Morning（A）", "Evening（A）"}, {"Morning", "Evening"},
                      {kPlansShowItDone}, 1},
         LatePlanCase{"a plan run", PlanAct::Run, {"Morning（B）", "Morning（A）"}, {"Morning"}, {kDevicesShowItRun}, 0}),

@@ -1,13 +1,22 @@
 #include "ModalDriver.h"
 
+#include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxCustomDialog.h>
+#include <formkit/dialogs/ReturnPresses.h>
 #include <formkit/inputs/NxPushButton.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -173,3 +182,76 @@ TEST(CustomDialog, CentralWidgetGoesIntoContentFrame)
     // Through the base class the dialog's own central frame is meant.
     EXPECT_EQ(static_cast<NxDialog&>(dialog).GetCentralWidget()->objectName(), QStringLiteral("pCentralFrame"));
 }
+
+namespace {
+
+// Where the keys are and what the operator presses, in a dialog that takes
+// Escape and Return through the kit's helpers.
+struct HelperKeysCase {
+    const char* name;
+    const char* focus; // object name of the widget holding the keys
+    Qt::Key key;
+    bool okEnabled;
+    int okPresses;
+    int cancelPresses;
+    bool rejected;
+};
+
+void PrintTo(const HelperKeysCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CustomDialogHelperKeys : public ::testing::TestWithParam<HelperKeysCase> {};
+
+} // namespace
+
+TEST_P(CustomDialogHelperKeys, EscapeCancelsAndReturnPressesOk)
+{
+    const HelperKeysCase& c = GetParam();
+    NxCustomDialog dialog(NxCustomDialog::Ok | NxCustomDialog::Cancel, nullptr, NxDialog::CloseButtonHint);
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
+    auto* field = new QLineEdit(form);
+    field->setObjectName("field");
+    auto* box = new QCheckBox("box", form);
+    box->setObjectName("box");
+    layout->addWidget(field);
+    layout->addWidget(box);
+    dialog.AddCentralWidget(form);
+    dialog.Button(NxCustomDialog::Ok)->setEnabled(c.okEnabled);
+    NXGUI::CancelOnEscape(&dialog);
+    NXGUI::PressOnReturn(&dialog, dialog.Button(NxCustomDialog::Ok));
+    QSignalSpy ok(&dialog, &NxCustomDialog::SignalOkButtonClicked);
+    QSignalSpy cancel(&dialog, &NxCustomDialog::SignalCancelButtonClicked);
+    bool open = false;
+    ModalDriver::WhenModal([&](QWidget* modal) {
+        QApplication::setActiveWindow(modal);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+        QWidget* target = modal->findChild<QWidget*>(c.focus);
+        ASSERT_NE(target, nullptr) << c.focus;
+        target->setFocus();
+        QTest::keyClick(target, c.key);
+        QCoreApplication::processEvents();
+        open = modal->isVisible() && !static_cast<NxDialog*>(modal)->isClosing();
+        if (open)
+            ModalDriver::ClickChild(modal, QStringLiteral("pCloseBtn"));
+    });
+    EXPECT_EQ(dialog.exec(), int(QDialog::Rejected));
+    EXPECT_EQ(ok.count(), c.okPresses);
+    EXPECT_EQ(cancel.count(), c.cancelPresses);
+    // OK only signals here: the dialog stays unless a key rejected it.
+    EXPECT_EQ(!open, c.rejected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CustomDialogHelperKeys,
+    ::testing::Values(HelperKeysCase{"EscapeInAField", "field", Qt::Key_Escape, true, 0, 0, true},
+                      HelperKeysCase{"EscapeOnOk", "OkButton", Qt::Key_Escape, true, 0, 0, true},
+                      HelperKeysCase{"ReturnInAField", "field", Qt::Key_Return, true, 1, 0, false},
+                      HelperKeysCase{"EnterInAField", "field", Qt::Key_Enter, true, 1, 0, false},
+                      HelperKeysCase{"ReturnOnACheckBox", "box", Qt::Key_Return, true, 1, 0, false},
+                      HelperKeysCase{"ReturnWhileOkIsDisabled", "field", Qt::Key_Return, false, 0, 0, false},
+                      // A focused button takes Return itself: Cancel cancels, never OK.
+                      HelperKeysCase{"ReturnOnCancel", "CancelButton", Qt::Key_Return, true, 0, 1, true}),
+    [](const ::testing::TestParamInfo<HelperKeysCase>& info) { return std::string(info.param.name); });

@@ -365,23 +365,30 @@ TEST_P(CaptionBackgrounds, AClearOneShowsOnlyTheLettersAnOpaqueOneItsColour)
     EXPECT_FALSE(host->Backdrop().isValid());
     EXPECT_TRUE(Label(0)->font().styleStrategy() & QFont::NoAntialias);
     ASSERT_FALSE(mask.isEmpty());
-    // The letters' pixels and no others: as many as the label paints in its colour.
+    // The letters' pixels and the ring round them, no others: as many as the
+    // label paints whole (a background short of opaque is left out).
     QImage letters(Label(0)->size(), QImage::Format_ARGB32);
-    letters.fill(Qt::white);
+    letters.fill(Qt::transparent);
     Label(0)->render(&letters, QPoint(), QRegion(), QWidget::DrawChildren);
     const QPoint offset = Label(0)->mapTo(host, QPoint(0, 0));
+    int text = 0;
     int painted = 0;
     int shown = 0;
     for (int y = 0; y < letters.height(); ++y)
         for (int x = 0; x < letters.width(); ++x) {
-            const bool text = letters.pixelColor(x, y) == QColor(10, 20, 30);
-            painted += text ? 1 : 0;
+            const QColor colour = letters.pixelColor(x, y);
+            const bool own = colour == QColor(10, 20, 30);
+            const bool ring = colour == QColor(Qt::white);
+            const bool whole = colour.alpha() == 255;
+            EXPECT_TRUE(!whole || own || ring) << x << "," << y;
+            text += own ? 1 : 0;
+            painted += whole ? 1 : 0;
             shown += mask.contains(QPoint(x, y) + offset) ? 1 : 0;
-            if (text) {
+            if (whole) {
                 EXPECT_TRUE(mask.contains(QPoint(x, y) + offset)) << x << "," << y;
             }
         }
-    EXPECT_GT(painted, 20);
+    EXPECT_GT(text, 20);
     EXPECT_EQ(shown, painted);
     EXPECT_FALSE(mask.contains(QPoint(host->width() - 2, host->height() - 2)));
 }
@@ -395,6 +402,80 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaptionBackgrounds,
                          [](const ::testing::TestParamInfo<BackgroundCase>& info) {
                              return std::string(info.param.name);
                          });
+
+struct OverVideoCase {
+    const char* name;
+    bool special;
+    int alpha;
+    QColor letters;
+    QColor ring;
+};
+
+void PrintTo(const OverVideoCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClearCaptionsOverVideo : public Captions, public ::testing::WithParamInterface<OverVideoCase> {};
+
+// A caption with a clear background over a picture of its own colour (the
+// caption the panel adds: red letters, over a camera's red bar): every letter
+// is ringed in a colour of its own, so the letters stand out from what lies
+// under them; an opaque background needs no ring.
+TEST_P(ClearCaptionsOverVideo, EveryLetterIsRingedSoItReadsOverAPictureOfItsColour)
+{
+    const OverVideoCase& c = GetParam();
+    StructOSDInfo item = Item({0, 0, 4096, 4096}, "Shift change");
+    item.bSpecialDecoder = c.special;
+    item.stuFontColor = {c.letters.red(), c.letters.green(), c.letters.blue(), 255};
+    item.stuBackColor = {255, 255, 255, c.alpha};
+    Show({item});
+    Settle();
+    MovableSub* host = qobject_cast<MovableSub*>(Hosts().value(0));
+    ASSERT_TRUE(host);
+    QLabel* label = Label(0);
+    // What the screen shows: the caption's pixels within its shape, the picture elsewhere.
+    QImage caption(label->size(), QImage::Format_ARGB32);
+    caption.fill(Qt::transparent);
+    label->render(&caption, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QPoint offset = label->mapTo(host, QPoint(0, 0));
+    QImage screen(label->size(), QImage::Format_ARGB32);
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            const bool inShape = host->mask().isEmpty() || host->mask().contains(QPoint(x, y) + offset);
+            screen.setPixelColor(x, y, inShape && caption.pixelColor(x, y).alpha() != 0 ? caption.pixelColor(x, y)
+                                                                                         : c.letters);
+        }
+    // A letter's pixel beside one that is not a letter: the other is the ring, never the picture.
+    auto isLetter = [&](int x, int y) { return caption.pixelColor(x, y) == c.letters; };
+    int letterPixels = 0;
+    int edges = 0;
+    int unringed = 0;
+    for (int y = 1; y + 1 < screen.height(); ++y)
+        for (int x = 1; x + 1 < screen.width(); ++x) {
+            if (!isLetter(x, y))
+                continue;
+            ++letterPixels;
+            for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                const QPoint n(x + step.x(), y + step.y());
+                if (isLetter(n.x(), n.y()))
+                    continue;
+                ++edges;
+                unringed += screen.pixelColor(n) == c.ring ? 0 : 1;
+            }
+        }
+    EXPECT_GT(letterPixels, 50) << "no letters drawn";
+    EXPECT_GT(edges, 0);
+    EXPECT_EQ(unringed, 0) << "letter edges that meet the picture beneath, of " << edges;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClearCaptionsOverVideo,
+    ::testing::Values(OverVideoCase{"RedOnTheSpecialDecoder", true, 0, QColor(255, 0, 0), QColor(Qt::black)},
+                      OverVideoCase{"RedOnOtherDecoders", false, 100, QColor(255, 0, 0), QColor(Qt::black)},
+                      OverVideoCase{"DarkBlueLetters", false, 100, QColor(0, 0, 160), QColor(Qt::white)},
+                      OverVideoCase{"YellowLetters", true, 0, QColor(255, 255, 0), QColor(Qt::black)}),
+    [](const ::testing::TestParamInfo<OverVideoCase>& info) { return std::string(info.param.name); });
 
 // A page of the window that shows a child once it is laid out, as the home
 // page shows its add tile.

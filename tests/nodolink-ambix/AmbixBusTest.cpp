@@ -4,6 +4,7 @@
 // VELMORA_CLIMOLINK_TIME_SCALE=0.1: 60 s of silence are 6 s, answers wait 500 ms).
 
 #include <NodolinkBusFixture.h>
+#include <ProgramLogLines.h>
 #include <SanitizerSlowdown.h>
 
 #include <ambixsim/FakeController.h>
@@ -130,6 +131,23 @@ TEST_F(AmbixBus, ALoginPublishesTheDeviceListAndAnOnlineIntelligenceRecord)
     EXPECT_EQ(lists[0][0].bOnline, 0);
     EXPECT_EQ(lists[0][0].bBind, 0);
     EXPECT_EQ(m_controller->Subscribers(), 1) << "the device subscribed to notifications";
+}
+
+// A refused subscription leaves the login in place, and the log names the
+// controller whose notifications will not come.
+TEST_F(AmbixBus, ARefusedSubscriptionIsLoggedWithTheControllersAddress)
+{
+    m_controller = std::make_unique<AmbixSim::FakeController>(AmbixSim::DefaultDevices());
+    ASSERT_TRUE(m_controller->Start());
+    m_controller->FailNextAnswers(1, 500, "Subscribe");
+    TestSupport::ProgramLogLines log;
+    const long long uniqueId = AddStartedController();
+    ASSERT_GT(uniqueId, 0);
+    EXPECT_TRUE(Record(uniqueId).online);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("[127.0.0.1:" + std::to_string(m_controller->Port()) + "] SubscribeEvent failed\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(AmbixBus, EmptyListsAndLongNames)

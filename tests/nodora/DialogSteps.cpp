@@ -71,6 +71,10 @@ bool RunDialogSteps(QWidget* dialog, const std::vector<DialogStep>& steps)
         case DialogStep::Return:
             QTest::keyClick(target, Qt::Key_Return);
             break;
+        case DialogStep::Escape:
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+            break;
         case DialogStep::Click:
             QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
             break;

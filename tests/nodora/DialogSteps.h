@@ -15,6 +15,7 @@ struct DialogStep {
         Address, // type into the IPv4 editor's parts, part 0 first
         Kind,    // choose the combo item with the keyboard
         Return,  // Return in the field
+        Escape,  // Escape with the keys in the field
         Click    // click the button
     } kind;
     const char* target;

@@ -2,6 +2,7 @@
 // found by the simulator's searches, or published on the bus from a thread of
 // the test, are filtered and listed; ticked rows with credentials become
 // devices. The page lists Alpha (10.1.0.1) at start.
+#include "ChineseTexts.h"
 #include "DialogSteps.h"
 #include "PageFixture.h"
 
@@ -208,6 +209,40 @@ TEST_F(SearchTest, ASearchThatListsNobodyCountsNone)
             EXPECT_TRUE(WaitFor([&] { return dialog->findChild<QLabel*>("lablDeviceNum")->text() == "0"; }))
                 << dialog->findChild<QLabel*>("lablDeviceNum")->text().toStdString();
             EXPECT_TRUE(Listed().isEmpty());
+        });
+    }
+}
+
+// Devices found that the page lists already are left out of the table, and the
+// dialog says how many there were: a search that found only those does not
+// read as one that found nothing. In the program's Chinese.
+TEST_F(SearchTest, DevicesFoundThatTheListHoldsAreToldBesideTheCount)
+{
+    ChineseTexts chinese;
+    ASSERT_EQ(chinese.Count(), 2u) << "no Chinese translations in the application directory";
+    const struct {
+        const char* what;
+        QString start, end;
+        QString count, note;
+    } cases[] = {
+        {"only a listed device answers", "10.1.0.1", "10.1.0.1", "0",
+         QString::fromUtf8("找到 1 台设备，均已在设备列表中")},
+        {"new devices and a listed one", "10.1.0.1", "10.1.0.200", "3",
+         QString::fromUtf8("另有 1 台设备已在设备列表中")},
+        {"nobody answers", "10.1.5.1", "10.1.5.200", "0", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InSearchDialog([&](QWidget* dialog) {
+            Segment(c.start, c.end);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btnSearchDevice"), Qt::LeftButton);
+            auto* count = dialog->findChild<QLabel*>("lablDeviceNum");
+            auto* note = dialog->findChild<QLabel*>("lablKnownNote");
+            ASSERT_TRUE(note) << "no word beside the count";
+            EXPECT_TRUE(WaitFor([&] { return count->text() == c.count && note->text() == c.note; }))
+                << count->text().toStdString() << " / " << note->text().toStdString();
+            // Its whole text shows.
+            EXPECT_LE(note->fontMetrics().horizontalAdvance(note->text()), note->width());
         });
     }
 }

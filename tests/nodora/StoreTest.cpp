@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <sys/stat.h>
 
@@ -450,7 +451,50 @@ INSTANTIATE_TEST_SUITE_P(
         HostileFile{"CommentOnly", [] { return QByteArray("<!-- nothing -->"); }, ""},
         // What a write the disk refused left behind.
         HostileFile{"Empty", [] { return QByteArray(); }, "the file is empty"},
-        HostileFile{"Utf16", [] { return QByteArray("\xFF\xFE<\0O\0/\0>\0", 10); }, "UTF-16"}),
+        HostileFile{"Utf16", [] { return QByteArray("\xFF\xFE<\0O\0/\0>\0", 10); }, "UTF-16"},
+        // Not well-formed: which of the two ids is the record's?
+        HostileFile{"IdGivenTwice",
+                    [] {
+                        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrganizationDevice>\n"
+                                          "    <Device idUnique=\"1\" name=\"A\" domain=\"10.1.0.1\" type=\"1\"/>\n"
+                                          "    <Device idUnique=\"2\" name=\"Switch\" type=\"3\" idUnique=\"1\"/>\n"
+                                          "</OrganizationDevice>\n");
+                    },
+                    "gives the attribute \"idUnique\" twice"},
+        // Text not of the encoding it declares (UTF-8 when it declares none),
+        // or of one no codec here reads: read, it would be written back with
+        // other characters.
+        HostileFile{"NotUtf8",
+                    [] {
+                        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrganizationDevice>\n"
+                                          "    <Device idUnique=\"1\" name=\"Caf\xE9\" domain=\"10.1.0.1\"/>\n"
+                                          "</OrganizationDevice>\n");
+                    },
+                    "not UTF-8 text (line 3)"},
+        HostileFile{"NotUtf8WithoutDeclaration",
+                    [] { return QByteArray("<OrganizationDevice><Device name=\"\xD6\xD0\"/></OrganizationDevice>"); },
+                    "not UTF-8 text"},
+        HostileFile{"NotGbk",
+                    [] {
+                        return QByteArray("<?xml version=\"1.0\" encoding=\"GBK\"?>\n<OrganizationDevice>\n"
+                                          "    <Device idUnique=\"1\" name=\"\xD6\" domain=\"10.1.0.1\"/>\n"
+                                          "</OrganizationDevice>\n");
+                    },
+                    "not GBK text"},
+        HostileFile{"EncodingNoCodecReads",
+                    [] {
+                        return QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-99\"?>\n<OrganizationDevice>\n"
+                                          "    <Device idUnique=\"1\" name=\"Caf\xE9\" domain=\"10.1.0.1\"/>\n"
+                                          "</OrganizationDevice>\n");
+                    },
+                    "\"ISO-8859-99\", which is not read"},
+        HostileFile{"ByteItsEncodingLacks",
+                    [] {
+                        return QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-3\"?>\n<OrganizationDevice>\n"
+                                          "    <Device idUnique=\"1\" name=\"\xA5\" domain=\"10.1.0.1\"/>\n"
+                                          "</OrganizationDevice>\n");
+                    },
+                    "not text of the encoding it declares"}),
     [](const ::testing::TestParamInfo<HostileFile>& info) { return info.param.name; });
 
 // Not a regular file: refused without being opened (a FIFO would block the
@@ -485,6 +529,114 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileFile{"Entities40000", [] { return Entities(3000, 40000); }, "entity declaration"},
                       HostileFile{"OtherRoot", [] { return QByteArray("<html/>"); }, "<html>"}),
     [](const ::testing::TestParamInfo<HostileFile>& info) { return info.param.name; });
+
+// A device file as a site's own tools wrote it, in an encoding of its own:
+// A and B (devices), between them two records the service does not take.
+struct EncodedFile {
+    const char* name;
+    const char* encoding;
+    const char* kept[2]; // the two records, in UTF-8
+};
+
+void PrintTo(const EncodedFile& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StoreEncodedFileTest : public StoreTest, public ::testing::WithParamInterface<EncodedFile> {
+protected:
+    static QByteArray File(const char* encoding)
+    {
+        const EncodedFile& c = GetParam();
+        const QString text = QString("<?xml version=\"1.0\" encoding=\"%1\"?>\n<OrganizationDevice>\n"
+                                     "    <Device idUnique=\"1\" name=\"A\" domain=\"10.1.0.1\" port=\"37777\" "
+                                     "username=\"admin\" type=\"1\" password=\"\"/>\n"
+                                     "    %2\n    %3\n"
+                                     "    <Device idUnique=\"4\" name=\"B\" domain=\"10.1.0.2\" port=\"37777\" "
+                                     "username=\"admin\" type=\"1\" password=\"\"/>\n"
+                                     "</OrganizationDevice>\n")
+                                 .arg(encoding, QString::fromUtf8(c.kept[0]), QString::fromUtf8(c.kept[1]));
+        return QTextCodec::codecForName(encoding)->fromUnicode(text);
+    }
+
+    // A start as the page makes it (the store's first read, the records with
+    // their texts, the list written with the service's ids 1 and 2 for A and
+    // B and the two others kept), then B renamed: the file after each.
+    QStringList StartThenRename(const QByteArray& file)
+    {
+        WriteFile(file);
+        COrganizationDeviceStore store;
+        EXPECT_EQ(store.MovedAsidePath(), "") << store.RefusalReason().toStdString();
+        std::vector<TabDevice_t> read;
+        std::vector<COrganizationDeviceStore::StoredElement> elements;
+        if (store.ReadDevices(read, &elements) != 4)
+            return {"not read"};
+        std::vector<COrganizationDeviceStore::ListEntry> entries(4);
+        entries[0].device = read[0];
+        entries[1].kept = true;
+        entries[1].element = elements[1];
+        entries[2].kept = true;
+        entries[2].element = elements[2];
+        entries[3].device = read[3];
+        entries[3].device.idUnique = 2;
+        if (!store.WriteList(entries))
+            return {"start not saved: " + store.SaveProblem()};
+        const QString started = QString::fromUtf8(FileBytes());
+        COrganizationDeviceStore::Change rename;
+        rename.kind = COrganizationDeviceStore::Change::Modify;
+        rename.device = entries[3].device;
+        rename.device.name = "B north";
+        if (!store.ApplyChanges({rename}))
+            return {started, "rename not saved: " + store.SaveProblem()};
+        return {started, QString::fromUtf8(FileBytes())};
+    }
+};
+
+// Each record the service does not take stays as the file held it (in
+// UTF-8, the encoding the store writes), whatever characters it holds: the
+// same bytes as for the same file written in UTF-8, through the start and a
+// change.
+TEST_P(StoreEncodedFileTest, KeepsTheRecordsItDoesNotTakeCharacterForCharacter)
+{
+    const EncodedFile& c = GetParam();
+    const QStringList inUtf8 = StartThenRename(File("UTF-8"));
+    ASSERT_EQ(inUtf8.size(), 2) << inUtf8.join("\n").toStdString();
+    for (const QString& written : inUtf8)
+        for (const char* kept : c.kept)
+            EXPECT_TRUE(written.contains("\n    " + QString::fromUtf8(kept) + "\n")) << written.toStdString();
+    EXPECT_TRUE(inUtf8[1].contains("name=\"B north\"")) << inUtf8[1].toStdString();
+
+    const QStringList inItsEncoding = StartThenRename(File(c.encoding));
+    EXPECT_EQ(inItsEncoding, inUtf8);
+    std::vector<TabDevice_t> read;
+    ASSERT_EQ(COrganizationDeviceStore().ReadDevices(read), 4);
+    EXPECT_EQ(read[0].name, "A");
+    EXPECT_EQ(read[3].name, "B north");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoreEncodedFileTest,
+    ::testing::Values(
+        // 乚 is 81 5D in GBK: the byte of ']' ends it, and "]>" follows.
+        EncodedFile{"GbkSectionWithMarkup", "GBK",
+                    {"<Device idUnique=\"7\" name=\"Switch 乚\" domain=\"10.9.9.9\" port=\"5000\" username=\"kvmadmin\" "
+                     "type=\"3\" password=\"\"><![CDATA[乚]></Device><Device idUnique=\"77\" name=\"fake\" "
+                     "type=\"3\"><!--]]></Device>",
+                     "<Device idUnique=\"8\" name=\"A operator\" domain=\"10.1.0.1\" port=\"37777\" "
+                     "username=\"operator2\" type=\"1\" password=\"\"><!-- second account --></Device>"}},
+        EncodedFile{"GbkSectionWithALessThan", "GBK",
+                    {"<Device idUnique=\"7\" name=\"Switch\" domain=\"10.9.9.9\" port=\"5000\" type=\"3\">"
+                     "<![CDATA[乚]> if a < b]]></Device>",
+                     "<Relay idUnique=\"8\" name=\"Relay\" domain=\"10.9.9.8\" port=\"80\" type=\"9\"/>"}},
+        EncodedFile{"Gb18030FourByteCharacters", "GB18030",
+                    {"<Device idUnique=\"7\" name=\"Switch 𠀀\" domain=\"10.9.9.9\" port=\"5000\" type=\"3\">"
+                     "<![CDATA[乚]></Device><Device idUnique=\"77\" name=\"fake\"/>]]></Device>",
+                     "<记录 idUnique=\"8\" name=\"Relay\" type=\"9\">乚<!-- 𠀀 --></记录>"}},
+        // XML names may hold characters beyond U+FFFF.
+        EncodedFile{"FourByteCharactersInAttributeNames", "UTF-8",
+                    {"<Device idUnique=\"7\" 𝒳=\"1\" name=\"Switch\" domain=\"10.9.9.9\" port=\"5000\" type=\"3\"/>",
+                     "<设备 idUnique=\"8\" name=\"Relay\" type=\"9\"><Port 𝒴名=\"2\"/></设备>"}}),
+    [](const ::testing::TestParamInfo<EncodedFile>& info) { return info.param.name; });
 
 // A save killed before its rename leaves its scratch file: the next start
 // removes it, keeps the file as it was, and the next change is written whole.

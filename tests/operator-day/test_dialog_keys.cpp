@@ -272,13 +272,18 @@ protected:
         ASSERT_TRUE(NoModal()) << "the search dialog stayed";
     }
 
-    // The device page's add dialog: its name field takes keys.
+    // The device page's add dialog: its name field takes keys; it has no
+    // Cancel, and Escape leaves it as its title bar's close button does.
     void AddDeviceDialog()
     {
         ASSERT_NO_FATAL_FAILURE(Click(Named("btnAdd")));
         ASSERT_NO_FATAL_FAILURE(TypeWithoutClick("add-device dialog", ModalUp("editDevName")));
-        // It has no Cancel: its title bar's close button.
-        ASSERT_NO_FATAL_FAILURE(Click(InModal("pCloseBtn")));
+        Key(XTestHands::kEscape);
+        const bool closed = NoModal(10000);
+        EXPECT_TRUE(closed) << "Escape did not close the add-device dialog";
+        if (!closed) {
+            ASSERT_NO_FATAL_FAILURE(Click(InModal("pCloseBtn")));
+        }
         ASSERT_TRUE(NoModal()) << "the add-device dialog stayed";
     }
 };

@@ -310,6 +310,57 @@ TEST_F(ScheduleDialogTest, AnswersAfterTheDialogClosedAreDropped)
     EXPECT_EQ(m_boxes.Texts().size(), said);
 }
 
+// The keys alone: Return in a time writes as OK does (and says why not when
+// the day does not hold), Escape leaves as Cancel does, writing nothing.
+TEST_F(ScheduleDialogTest, ReturnWritesAndEscapeLeaves)
+{
+    OpenHall();
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        const char* end;  // of range 2, begun at 07:05:30; each write its own
+        const char* said; // null: nothing told
+        int result;       // what the dialog ended with; -1: still open
+        bool written;
+    };
+    const Case cases[] = {
+        {"Return writes", Qt::Key_Return, "09:00:00", nullptr, QDialog::Accepted, true},
+        {"Enter writes", Qt::Key_Enter, "10:00:00", nullptr, QDialog::Accepted, true},
+        {"Return says why not", Qt::Key_Return, "06:00:00", "the[2]begin time less than end time!", -1, false},
+        {"Escape leaves", Qt::Key_Escape, "11:00:00", nullptr, QDialog::Rejected, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonArray before = Day("hall-top", 0);
+        std::unique_ptr<QScreenTimerWidget> dialog = Open();
+        QApplication::setActiveWindow(dialog.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        // Only range 2 on the day, so that nothing else decides the checks.
+        for (int r = 0; r < QScreenTimerWidget::kRanges; ++r)
+            if (r != 1)
+                SetRange(dialog.get(), r, "00:00:00", "00:00:00", false);
+        SetRange(dialog.get(), 1, "07:05:30", c.end);
+        QWidget* field = dialog->EndEdit(1)->secondPart();
+        field->setFocus();
+        const int said = m_boxes.Texts().size();
+        QTest::keyClick(field, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        if (c.result >= 0) {
+            EXPECT_TRUE(WaitFor([&] { return !dialog->isVisible(); }, 3000)) << "the dialog stayed";
+            EXPECT_EQ(dialog->result(), c.result);
+        } else {
+            QTest::qWait(100);
+            EXPECT_TRUE(dialog->isVisible() && !dialog->isClosing());
+        }
+        EXPECT_EQ(m_boxes.Texts().mid(said), c.said ? QStringList{c.said} : QStringList());
+        if (c.written)
+            EXPECT_EQ(Day("hall-top", 0).at(1).toArray(),
+                      (QJsonArray{1, 7, 5, 30, QString(c.end).left(2).toInt(), 0, 0}));
+        else
+            EXPECT_EQ(Day("hall-top", 0), before);
+        dialog->reject();
+    }
+}
+
 TEST_F(ScheduleDialogTest, TheTimerButtonOpensTheDialogOnTheWall)
 {
     OpenHall();

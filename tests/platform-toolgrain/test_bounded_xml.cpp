@@ -41,7 +41,9 @@ class BoundedXmlCheck : public ::testing::TestWithParam<CheckCase> {
 TEST_P(BoundedXmlCheck, AnswersAndNamesTheFile)
 {
     const CheckCase& c = GetParam();
-    const UTIL::XmlCheckResult r = CheckXmlText(c.text.data(), c.text.size(), "dir/Device.xml");
+    XmlLimits whole; // as the Qt reader checks
+    whole.wholeCharacters = true;
+    const UTIL::XmlCheckResult r = CheckXmlText(c.text.data(), c.text.size(), "dir/Device.xml", whole);
     EXPECT_EQ(r.status, c.status) << r.reason;
     if (c.status == XmlStatus::Ok) {
         EXPECT_TRUE(r.ok());
@@ -94,7 +96,65 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"EBCDIC declared", "<?xml version=\"1.0\" encoding=\"IBM037\"?>\x4C\x81\x6E", XmlStatus::Encoding, 1,
                   "\"IBM037\""},
         CheckCase{"late declaration", "\n<?xml version=\"1.0\" encoding=\"UTF-7\"?><a/>", XmlStatus::Encoding, 2,
-                  "UTF-7"}));
+                  "UTF-7"},
+        // GBK and GB18030 characters may end in the byte of ']' (乚 is 81 5D):
+        // markup is where a character starts.
+        CheckCase{"GBK character ending in ']' before ']>'",
+                  "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<r><![CDATA[\x81\x5D]></r>]]></r>",
+                  XmlStatus::Ok, 0, ""},
+        CheckCase{"GBK section holding ']>' and '<'",
+                  "<?xml version='1.0' encoding='gbk'?><r><![CDATA[\x81\x5D]> if a < b]]></r>", XmlStatus::Ok, 0, ""},
+        CheckCase{"GB18030 four-byte characters",
+                  "<?xml version=\"1.0\" encoding=\"GB18030\"?><r a=\"\x95\x32\x82\x36\"><![CDATA[\x81\x5D]><x>]]>"
+                  "<!--\x81\x5D]>--></r>",
+                  XmlStatus::Ok, 0, ""},
+        CheckCase{"encoding named as Qt matches it", "<?xml version=\"1.0\" encoding=\"iso_8859-1\"?><r a=\"\xE9\"/>",
+                  XmlStatus::Ok, 0, ""},
+        CheckCase{"encoding no codec reads", "<?xml version=\"1.0\" encoding=\"ISO-8859-99\"?><r/>",
+                  XmlStatus::Encoding, 1, "\"ISO-8859-99\", which is not read"},
+        // Qt's reader of bytes would pick another encoding than the one read here.
+        CheckCase{"'>' in the declaration", "<?xml version=\"1>\" encoding=\"GBK\"?><r/>", XmlStatus::Encoding, 1,
+                  "encoding cannot be told"},
+        CheckCase{"\"encoding\" in another value",
+                  "<?xml version=\"1.0\" standalone=\"encoding='GBK'\" encoding=\"UTF-8\"?><r/>", XmlStatus::Encoding,
+                  1, "encoding cannot be told"},
+        CheckCase{"Latin-1 byte without declaration", "<r a=\"caf\xE9\"/>", XmlStatus::Encoding, 1,
+                  "not UTF-8 text"},
+        CheckCase{"Latin-1 byte in declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n\xE9</r>",
+                  XmlStatus::Encoding, 3, "not UTF-8 text"},
+        CheckCase{"UTF-8 overlong '<'", "<r>\xC0\xBC/r></r>", XmlStatus::Encoding, 1, "not UTF-8 text"},
+        CheckCase{"UTF-8 surrogate", "<r>\xED\xA0\x80</r>", XmlStatus::Encoding, 1, "not UTF-8 text"},
+        CheckCase{"UTF-8 cut at the end", "<r/>\n\xE4\xB8", XmlStatus::Encoding, 2, "not UTF-8 text"},
+        CheckCase{"GBK lead byte before a quote", "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<r a=\"\x81\"/>",
+                  XmlStatus::Encoding, 2, "not GBK text"},
+        CheckCase{"GBK four-byte character", "<?xml version=\"1.0\" encoding=\"GBK\"?><r a=\"\x95\x32\x82\x36\"/>",
+                  XmlStatus::Encoding, 1, "not GBK text"},
+        CheckCase{"US-ASCII with a high byte", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r a=\"\xE9\"/>",
+                  XmlStatus::Encoding, 1, "not US-ASCII text"},
+        CheckCase{"attribute given twice",
+                  "<r>\n<d idUnique=\"1\" name=\"a\"\n   idUnique='2'/></r>", XmlStatus::Malformed, 3,
+                  "gives the attribute \"idUnique\" twice"},
+        CheckCase{"attribute twice, spaced", "<r a = \"1\" b=\"2\"\ta\n=\n'3'>x</r>", XmlStatus::Malformed, 1,
+                  "\"a\" twice"},
+        CheckCase{"non-ASCII attribute twice", "<r \xE5\x90\x8D=\"1\" \xE5\x90\x8D=\"2\"/>", XmlStatus::Malformed, 1,
+                  "gives one attribute twice"},
+        CheckCase{"one name in two tags, and in values", "<r a=\"a\"><d a=\"a='1'\" b=\"a\" ab=\"2\"/></r>",
+                  XmlStatus::Ok, 0, ""}));
+
+// For tinyxml2, which keeps bytes as they stand, bytes of no character pass
+// unless asked; markup is still found character by character.
+TEST(BoundedXml, BytesOfNoCharacterPassUnlessWholeCharactersAreAsked)
+{
+    for (const std::string& text : {std::string("<r a=\"Shift \xE9\">\xC0\xAF</r>"),
+                                   std::string("<?xml version=\"1.0\" encoding=\"GBK\"?><r a=\"\x81\">\xFF</r>")}) {
+        EXPECT_TRUE(CheckXmlText(text.data(), text.size(), "f").ok()) << text;
+        XmlLimits whole;
+        whole.wholeCharacters = true;
+        EXPECT_EQ(CheckXmlText(text.data(), text.size(), "f", whole).status, XmlStatus::Encoding) << text;
+    }
+    const std::string gbk = "<?xml version=\"1.0\" encoding=\"GBK\"?><r><![CDATA[\x81\x5D]>]]></r>";
+    EXPECT_TRUE(CheckXmlText(gbk.data(), gbk.size(), "f").ok());
+}
 
 TEST(BoundedXml, SizeLimitCountsEveryByte)
 {
@@ -142,6 +202,23 @@ TEST(BoundedXml, PlacesTheRootsChildElements)
     const std::string cut = "<root><a>";
     EXPECT_FALSE(CheckXmlText(cut.data(), cut.size(), "t.xml", XmlLimits(), &spans).ok());
     EXPECT_TRUE(spans.empty()) << "nothing placed in a text refused";
+}
+
+// A GBK file: a character whose last byte is that of ']' sits inside a
+// section before "]>", another in a name; each record is placed whole.
+TEST(BoundedXml, PlacesTheRootsChildElementsByCharacters)
+{
+    const std::string a = "<d n=\"\x81\x5D\"><![CDATA[\x81\x5D]></d><d n=\"fake\"/><!--]]></d>";
+    const std::string b = "<d\x81\x5D x=\"1\"><!-- \x81\x5D]> --></d\x81\x5D>";
+    const std::string c = "<d/>";
+    const std::string text = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<r>\n" + a + "\n" + b + "\n" + c + "\n</r>\n";
+    std::vector<UTIL::XmlSpan> spans;
+    const UTIL::XmlCheckResult r = CheckXmlText(text.data(), text.size(), "t.xml", XmlLimits(), &spans);
+    ASSERT_TRUE(r.ok()) << r.reason;
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_EQ(text.substr(spans[0].begin, spans[0].end - spans[0].begin), a);
+    EXPECT_EQ(text.substr(spans[1].begin, spans[1].end - spans[1].begin), b);
+    EXPECT_EQ(text.substr(spans[2].begin, spans[2].end - spans[2].begin), c);
 }
 
 TEST(BoundedXml, ReadsOnlyRegularFilesAndHandsBackCheckedText)

@@ -60,6 +60,15 @@ QVector<MainPlanInfo> Plans(int count)
     return plans;
 }
 
+// The same, each loading the hall's day plan on 10.4.0.1: plans that run.
+QVector<MainPlanInfo> RunnablePlans(int count)
+{
+    QVector<MainPlanInfo> plans = Plans(count);
+    for (MainPlanInfo& plan : plans)
+        plan.tvWallPlans = {{"10.4.0.1", "Hall", "Day"}};
+    return plans;
+}
+
 class HomePlansArea : public HomePlansWorld {
 public:
     void SetUp() override
@@ -251,7 +260,7 @@ TEST_F(HomePlansArea, CardsShowAnIconPerEntryAndTheSwitch)
 TEST_F(HomePlansArea, CardsAreMadeOnlyForThePageShown)
 {
     LoginDecoder("10.4.0.1");
-    Area(Plans(1000), QSize(1180, 420));
+    Area(RunnablePlans(1000), QSize(1180, 420));
     EXPECT_EQ(Grid()->pageCount(), 167);
     EXPECT_EQ(Grid()->findChildren<MainPrePlanItem*>().size(), 6);
     EXPECT_EQ(CardNames(), QStringList({"Plan 1", "Plan 2", "Plan 3", "Plan 4", "Plan 5", "Plan 6"}));
@@ -370,7 +379,7 @@ TEST_F(HomePlansArea, EditModeShowsTheCardButtonsAndDoubleClicksRunNothing)
 TEST_F(HomePlansArea, ARunKeepsTheCardSelectedUntilEditMode)
 {
     LoginDecoder("10.4.0.1");
-    Area(Plans(2));
+    Area(RunnablePlans(2));
     EXPECT_EQ(Run("Plan 2"), QStringList{"Prompt: enable main preplan success"});
     EXPECT_TRUE(Card("Plan 2")->isSelected());
     EXPECT_TRUE(Card("Plan 2")->iconWidgets()[0]->property("selected").toBool());
@@ -585,6 +594,56 @@ TEST_F(HomePlansArea, AFailedOkKeepsTheDialogOpenWithItsChoices)
 
 // The disk takes no more: the dialog stays open and says what was not saved
 // and why; no card and no change of the file follow.
+// The keys alone in the add dialog: Return in the name field adds the plan
+// or says why not, keeping the dialog open; Escape leaves it, adding nothing.
+struct AddKeysCase {
+    const char* name;
+    const char* typed;
+    Qt::Key key;
+    QStringList boxes;
+    bool open; // the dialog still open after the key
+    QStringList cards;
+};
+
+void PrintTo(const AddKeysCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HomePlansAddKeys : public HomePlansArea, public ::testing::WithParamInterface<AddKeysCase> {};
+
+TEST_P(HomePlansAddKeys, ReturnAddsOrSaysWhyNotAndEscapeLeaves)
+{
+    const AddKeysCase& c = GetParam();
+    LoginDecoder("10.4.0.1");
+    Area(Plans(1));
+    TestSupport::MessageBoxScript boxes;
+    bool open = false;
+    Drive(Grid()->addButton(), [&](NXGUI::NxCustomDialog* dialog, CMainPrePlanEditDlg* body) {
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        ASSERT_TRUE(body->nameEdit()->hasFocus());
+        QTest::keyClicks(body->nameEdit(), c.typed);
+        QTest::keyClick(body->nameEdit(), c.key);
+        QTest::qWait(50);
+        open = dialog->isVisible() && !dialog->isClosing();
+    });
+    EXPECT_EQ(open, c.open);
+    EXPECT_EQ(boxes.Texts(), c.boxes);
+    EXPECT_EQ(CardNames(), c.cards);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, HomePlansAddKeys,
+    ::testing::Values(
+        AddKeysCase{"ReturnAdds", "Morning", Qt::Key_Return, {}, false, {"Plan 1", "Morning"}},
+        AddKeysCase{"EnterAdds", "Morning", Qt::Key_Enter, {}, false, {"Plan 1", "Morning"}},
+        AddKeysCase{"ReturnWithoutANameSaysSo", "", Qt::Key_Return, {"PlanName is empty"}, true, {"Plan 1"}},
+        AddKeysCase{
+            "ReturnOnATakenNameSaysSo", "Plan 1", Qt::Key_Return, {"The MainPreplan already exist"}, true, {"Plan 1"}},
+        AddKeysCase{"EscapeLeaves", "Morning", Qt::Key_Escape, {}, false, {"Plan 1"}}),
+    [](const ::testing::TestParamInfo<AddKeysCase>& info) { return std::string(info.param.name); });
+
 TEST_F(HomePlansArea, AnAddTheFullDiskRefusesIsToldAndMakesNoCard)
 {
     Everything(*this);

@@ -61,6 +61,8 @@ const TvWallPlanInfo kHallNight{"10.4.0.1", "Hall", "Night"};
 const TvWallPlanInfo kSideDay{"10.4.0.2", "Side", "Day"};
 const AmbixPlanInfo kMeeting{"127.0.0.1", "Meeting", ""};
 const QString kSuccess = "Prompt: enable main preplan success";
+const QString kNothingToRun = "Prompt: The plan P holds no TV-wall pre-plan, scene mode or screen switch: nothing was "
+                              "enabled. Choose what it enables with its edit button.";
 
 // One row per situation: the devices, the plan, what the operator sees and what
 // the devices then show.
@@ -112,12 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HomePlansRunTable,
     ::testing::Values(
         RunCase{"NoDevice", Nothing, Plan("P", -1, {kHallDay}), "Error: no Device online", Nothing},
-        RunCase{"NoneOnline",
-                [](HomePlansRun& t) { t.Logout(t.LoginDecoder("10.4.0.1")); }, Plan("P", -1, {kHallDay}),
+        RunCase{"NoneOnline", [](HomePlansRun& t) { t.Logout(t.LoginDecoder("10.4.0.1")); }, Plan("P", -1, {kHallDay}),
                 "Error: TVwall Dev 10.4.0.1 can not find", Nothing},
-        RunCase{"NoneOnlineWithOnlyScenes",
-                [](HomePlansRun& t) { t.Logout(t.LoginDecoder("10.4.0.1")); }, Plan("P", -1, {}, {kMeeting}),
-                "Error: can not find any online ambixdevices", Nothing},
+        RunCase{"NoneOnlineWithOnlyScenes", [](HomePlansRun& t) { t.Logout(t.LoginDecoder("10.4.0.1")); },
+                Plan("P", -1, {}, {kMeeting}), "Error: can not find any online ambixdevices", Nothing},
         RunCase{"DisabledWall", Everything, Plan("P", -1, {{"10.4.0.1", "Lobby", "Late"}}),
                 "Error: TVwall name Lobby not exist",
                 [](HomePlansRun&) { EXPECT_EQ(HomePlansRun::Collection("10.4.0.1", 1), ""); }},
@@ -187,7 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 Plan("P", -1, {kHallDay}, {kMeeting}), "Error: AMBIX preplan Meeting enable failed",
                 [](HomePlansRun&) { EXPECT_EQ(HomePlansRun::Collection("10.4.0.1", 0), "Day"); }},
-        RunCase{"AnEmptyPlanSucceedsOnceTheListsAreRead", Everything, Plan("P", -1, {}), kSuccess, Nothing}),
+        // A plan holding nothing runs nothing and says so, online devices or not.
+        RunCase{"AnEmptyPlanRunsNothingAndSaysSo", Everything, Plan("P", -1, {}), kNothingToRun, Nothing},
+        RunCase{"AnEmptyPlanWithoutDevicesSaysItHoldsNothing", Nothing, Plan("P", -1, {}), kNothingToRun, Nothing}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 // A run whose device holds its answer (a decoder over its pre-plan load, a

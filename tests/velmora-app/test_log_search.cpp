@@ -8,18 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QHeaderView>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -309,6 +314,39 @@ TEST_F(LogSearchTest, AFailedQueryTellsTheOperatorAndKeepsTheTable)
     EXPECT_EQ(Model()->rowCount(), 3);
     // The result is gone: a page button now shows nothing.
     EXPECT_TRUE(m_dialog->logs().empty());
+}
+
+// The content, a row's longest text, has the room "No." and the type do not
+// need; a line longer than that is cut with "..." on the page and the pointer
+// resting on it shows it whole (wrapped into lines of a readable width).
+TEST_F(LogSearchTest, ThePointerOnACutLineShowsItWhole)
+{
+    // (The store keeps 128 bytes of a line.)
+    const QString line = "add device Meeting room controller at 127.0.0.1 port 5050 success[manual add] "
+                         "after the first start of the day";
+    Insert({{QDateTime(QDate::currentDate(), QTime(9, 0, 0)).toString("yyyy-MM-dd hh:mm:ss"), line}},
+           "operatorLog");
+    Click("btnSearchDevice");
+    ASSERT_EQ(Contents(), QStringList({line})) << Contents().join("|").toStdString();
+    auto* table = m_dialog->findChild<NXGUI::NxTableView*>("treeView");
+    const QFontMetrics header = table->header()->fontMetrics();
+    for (int column : {0, 3}) {
+        const QString title = Model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_LT(table->columnWidth(column), header.horizontalAdvance(title) + 40)
+            << "column " << column << " keeps room its texts do not need";
+    }
+    EXPECT_GE(table->columnWidth(4), table->viewport()->width() - table->columnWidth(0) - table->columnWidth(1) -
+                                         table->columnWidth(2) - table->columnWidth(3) - 1)
+        << "the content does not take the rest";
+    const QRect cell = table->visualRect(Model()->index(0, 4));
+    ASSERT_FALSE(cell.isEmpty());
+    ASSERT_GT(table->fontMetrics().horizontalAdvance(line), cell.width()) << "the line fits: nothing to show";
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(table->viewport(), &hover);
+    const QString tip = QToolTip::text();
+    QToolTip::hideText();
+    EXPECT_EQ(QString(tip).remove(QRegularExpression("\\s")), QString(line).remove(QRegularExpression("\\s")))
+        << tip.toStdString();
 }
 
 TEST_F(LogSearchTest, OkAndCancelCloseTheDialog)

@@ -328,6 +328,11 @@ void RoomPage(CMainDlg* dlg)
     if (!WaitFor([&] { return controller.Subscribers() == 1; }, 20000))
         Fail("the room-equipment controller did not come online");
     Pump(300);
+    // The import's own question first, as the operator meets it: Open waits for a file.
+    WhileModal(
+        "room import file dialog",
+        [&] { QTest::mouseClick(page->findChild<QPushButton*>("btnImport"), Qt::LeftButton); },
+        [&](QWidget* dialog) { Screen("room-import-file-dialog", dialog); }, false);
     TestSupport::FileChooserScript files;
     files.PushAnswer(QStringLiteral(VELMORA_APP_BIN_DIR) + "/Config/room-layout.json");
     WhileModal("room import box", [&] { QTest::mouseClick(page->findChild<QPushButton*>("btnImport"), Qt::LeftButton); },

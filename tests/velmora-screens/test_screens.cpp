@@ -97,6 +97,7 @@ TEST_P(ScreensUnderX11, EveryTextIsTranslatedReadableAndFits)
                                "tvwall-plan-tour-chooser",
                                "tvwall-tour-delete-box",
                                "room-blank",
+                               "room-import-file-dialog",
                                "room-import-box",
                                "room-panel",
                                "room-config",

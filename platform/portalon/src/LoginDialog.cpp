@@ -1,5 +1,7 @@
 #include "LoginDialog.h"
 
+#include <formkit/dialogs/EscapeCancels.h>
+#include <formkit/dialogs/ReturnPresses.h>
 #include <formkit/inputs/NxLineEdit.h>
 
 #include <QFormLayout>
@@ -56,11 +58,9 @@ LoginDialog::LoginDialog(CredentialStore* store, Mode mode, bool relogin, QWidge
     SetButtonText(NXGUI::NxCustomDialog::Cancel, tr("Cancel"));
 
     connect(this, &NXGUI::NxCustomDialog::SignalOkButtonClicked, this, &LoginDialog::sltOk);
-    // Return in any field logs in (saves, at the set-up).
-    for (NXGUI::NxLineEdit* field : {m_pUserEdit, m_pPasswordEdit, m_pConfirmEdit}) {
-        if (field)
-            connect(field, &QLineEdit::returnPressed, this, &LoginDialog::sltOk);
-    }
+    // Return in any field logs in (saves, at the set-up); Escape cancels.
+    NXGUI::PressOnReturn(this, Button(NXGUI::NxCustomDialog::Ok));
+    NXGUI::CancelOnEscape(this);
 
     // Tab goes through the fields in their order, then to the OK button and Cancel;
     // the kit made its buttons before the fields.
@@ -87,15 +87,6 @@ void LoginDialog::showEvent(QShowEvent* event)
     }
     first->setFocus(Qt::OtherFocusReason);
     NXGUI::NxCustomDialog::showEvent(event);
-}
-
-void LoginDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        reject();
-        return;
-    }
-    NXGUI::NxCustomDialog::keyPressEvent(event);
 }
 
 QString LoginDialog::OperatorName() const

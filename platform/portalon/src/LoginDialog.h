@@ -36,7 +36,6 @@ protected:
     // Opens with the focus in the first empty field.
     void showEvent(QShowEvent* event) override;
     // Escape cancels, as the Cancel button does.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ShowError(NXGUI::NxLineEdit* field, const QString& text);

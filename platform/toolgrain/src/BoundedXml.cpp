@@ -5,9 +5,23 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 namespace UTIL {
 namespace {
+
+// How the bytes of a text make its characters. In every encoding read here
+// the bytes of '<', '>', quotes, '?', '-', '!', '/', '=' and XML's white space
+// are those characters wherever they stand; GBK and GB18030 also use bytes
+// of ASCII letters, digits and ']' inside a character, so a "]]>" there may
+// be half of one.
+enum class Charset {
+    Utf8,
+    Ascii,
+    SingleByte, // ISO-8859-n: one byte, one character
+    Gbk,        // GB2312 and GBK: one byte below 0x80, or a lead and a trail byte
+    Gb18030,    // GBK's characters, and four-byte ones
+};
 
 class Scanner {
 public:
@@ -22,18 +36,29 @@ public:
 private:
     XmlCheckResult Refuse(XmlStatus status, std::size_t at, const std::string& why) const;
     bool StartsWith(std::size_t at, const char* text) const;
-    // Offset just past the first `end` at or after `from`; npos when absent.
+    // The bytes of the character at `at` (at < size), 0 when the bytes there
+    // are no character of the text's encoding.
+    std::size_t CharLength(std::size_t at) const;
+    // Offset just past the first `end` at or after `from` (the start of a
+    // character) that starts a character; npos when absent.
     std::size_t After(std::size_t from, const char* end) const;
     // Offset of the '>' that closes the tag whose '<' is at `at`, skipping
     // quoted values; npos when the text ends first, or on a '<' in the tag.
     std::size_t TagEnd(std::size_t at, bool* stray) const;
-    bool DeclarationEncodingRead(std::size_t begin, std::size_t end, std::string* encoding) const;
+    // Why the XML declaration from `begin` to `end` (just past its "?>") is
+    // refused, or empty; `charset` takes the encoding it declares.
+    std::string DeclarationRefusal(std::size_t begin, std::size_t end, Charset* charset = nullptr) const;
+    // The first refusal of a start tag's attributes (one given twice), or Ok;
+    // `from` is the end of the tag's name, `close` its '>'.
+    XmlCheckResult CheckAttributes(std::size_t from, std::size_t close);
 
     const char* m_data;
     std::size_t m_size;
     const std::string& m_name;
     const XmlLimits& m_limits;
     std::vector<XmlSpan>* m_rootChildren;
+    Charset m_charset = Charset::Utf8;
+    std::vector<std::string_view> m_names; // of the start tag being checked, kept to spare allocations
 };
 
 bool NameStart(unsigned char c)
@@ -47,22 +72,120 @@ bool NameChar(char c)
            c == '.';
 }
 
-std::string Lower(std::string text)
+bool XmlSpace(char c)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Encodings in which every byte below 0x40 means its ASCII character, so
-// '<', '>', quotes, '?', '-' and '!' are where this scan sees them.
-bool EncodingKeepsMarkup(const std::string& declared)
+// An encoding name as Qt's codecs match it: its letters and digits, in lower
+// case ("ISO_8859-1", "iso8859-1" and "ISO-8859-1" are one name).
+std::string Normalised(const std::string& name)
 {
-    const std::string e = Lower(declared);
-    static const char* const kRead[] = {"utf-8", "utf8", "us-ascii", "ascii", "gb2312", "gbk", "gb18030"};
-    for (const char* known : kRead)
-        if (e == known)
+    std::string out;
+    for (const unsigned char c : name)
+        if (std::isalnum(c))
+            out += static_cast<char>(std::tolower(c));
+    return out;
+}
+
+// The encodings read here: every one is known to Qt's codecs, which decode
+// it for QDomDocument and write it back as UTF-8, and its characters are told
+// apart here. Another (EBCDIC, UTF-7, a name nobody knows) is refused: read as
+// UTF-8 it would give other characters than the file holds.
+bool EncodingRead(const std::string& declared, Charset* charset)
+{
+    static const struct {
+        const char* name;
+        Charset charset;
+    } kRead[] = {
+        {"utf8", Charset::Utf8},          {"usascii", Charset::Ascii},         {"ascii", Charset::Ascii},
+        {"latin1", Charset::SingleByte},  {"iso88591", Charset::SingleByte},   {"iso88592", Charset::SingleByte},
+        {"iso88593", Charset::SingleByte}, {"iso88594", Charset::SingleByte},  {"iso88595", Charset::SingleByte},
+        {"iso88596", Charset::SingleByte}, {"iso88597", Charset::SingleByte},  {"iso88598", Charset::SingleByte},
+        {"iso88599", Charset::SingleByte}, {"iso885910", Charset::SingleByte}, {"iso885913", Charset::SingleByte},
+        {"iso885914", Charset::SingleByte}, {"iso885915", Charset::SingleByte}, {"iso885916", Charset::SingleByte},
+        {"gb2312", Charset::Gbk},         {"gbk", Charset::Gbk},               {"gb18030", Charset::Gb18030},
+    };
+    const std::string name = Normalised(declared);
+    for (const auto& known : kRead) {
+        if (name == known.name) {
+            if (charset)
+                *charset = known.charset;
             return true;
-    return e.rfind("iso-8859-", 0) == 0 || e.rfind("latin", 0) == 0;
+        }
+    }
+    return false;
+}
+
+const char* CharsetName(Charset charset)
+{
+    switch (charset) {
+    case Charset::Utf8:
+        break;
+    case Charset::Ascii:
+        return "US-ASCII";
+    case Charset::SingleByte:
+        return "ISO-8859";
+    case Charset::Gbk:
+        return "GBK";
+    case Charset::Gb18030:
+        return "GB18030";
+    }
+    return "UTF-8";
+}
+
+bool InRange(unsigned char c, unsigned char low, unsigned char high)
+{
+    return c >= low && c <= high;
+}
+
+// A UTF-8 character as the standard has it: no overlong form, no surrogate,
+// nothing above U+10FFFF.
+std::size_t Utf8Length(const unsigned char* p, std::size_t left)
+{
+    const unsigned char c = p[0];
+    if (c < 0x80)
+        return 1;
+    std::size_t n;
+    unsigned char low = 0x80, high = 0xBF; // of the second byte
+    if (InRange(c, 0xC2, 0xDF))
+        n = 2;
+    else if (InRange(c, 0xE0, 0xEF)) {
+        n = 3;
+        if (c == 0xE0)
+            low = 0xA0;
+        else if (c == 0xED)
+            high = 0x9F;
+    } else if (InRange(c, 0xF0, 0xF4)) {
+        n = 4;
+        if (c == 0xF0)
+            low = 0x90;
+        else if (c == 0xF4)
+            high = 0x8F;
+    } else
+        return 0;
+    if (left < n || !InRange(p[1], low, high))
+        return 0;
+    for (std::size_t i = 2; i < n; ++i)
+        if (!InRange(p[i], 0x80, 0xBF))
+            return 0;
+    return n;
+}
+
+// GBK: a lead byte 0x81-0xFE and a trail byte 0x40-0x7E or 0x80-0xFE;
+// GB18030 also a lead byte, a digit, a byte 0x81-0xFE and a digit.
+std::size_t GbLength(const unsigned char* p, std::size_t left, bool fourBytes)
+{
+    if (p[0] < 0x80)
+        return 1;
+    if (!InRange(p[0], 0x81, 0xFE) || left < 2)
+        return 0;
+    if (InRange(p[1], 0x40, 0x7E) || InRange(p[1], 0x80, 0xFE))
+        return 2;
+    if (fourBytes && InRange(p[1], 0x30, 0x39) && left >= 4 && InRange(p[2], 0x81, 0xFE) &&
+        InRange(p[3], 0x30, 0x39))
+        return 4;
+    return 0;
 }
 
 XmlCheckResult Scanner::Refuse(XmlStatus status, std::size_t at, const std::string& why) const
@@ -80,11 +203,39 @@ bool Scanner::StartsWith(std::size_t at, const char* text) const
     return at <= m_size && m_size - at >= n && std::memcmp(m_data + at, text, n) == 0;
 }
 
+std::size_t Scanner::CharLength(std::size_t at) const
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(m_data) + at;
+    const std::size_t left = m_size - at;
+    switch (m_charset) {
+    case Charset::Utf8:
+        return Utf8Length(p, left);
+    case Charset::Ascii:
+        return p[0] < 0x80 ? 1 : 0;
+    case Charset::SingleByte:
+        return 1;
+    case Charset::Gbk:
+        return GbLength(p, left, false);
+    case Charset::Gb18030:
+        return GbLength(p, left, true);
+    }
+    return 0;
+}
+
 std::size_t Scanner::After(std::size_t from, const char* end) const
 {
     const std::size_t n = std::strlen(end);
     if (from > m_size)
         return std::string::npos;
+    if (m_charset == Charset::Gbk || m_charset == Charset::Gb18030) {
+        // A trail byte may look like ASCII: only a match at the start of a
+        // character counts.
+        for (std::size_t at = from; at < m_size; at += std::max<std::size_t>(1, CharLength(at)))
+            if (m_data[at] == end[0] && StartsWith(at, end))
+                return at + n;
+        return std::string::npos;
+    }
+    // No byte of a character of more than one byte is below 0x80.
     const char* found = std::search(m_data + from, m_data + m_size, end, end + n);
     return found == m_data + m_size ? std::string::npos : static_cast<std::size_t>(found - m_data) + n;
 }
@@ -110,20 +261,83 @@ std::size_t Scanner::TagEnd(std::size_t at, bool* stray) const
     return std::string::npos;
 }
 
-bool Scanner::DeclarationEncodingRead(std::size_t begin, std::size_t end, std::string* encoding) const
+std::string Scanner::DeclarationRefusal(std::size_t begin, std::size_t end, Charset* charset) const
 {
-    const std::string declaration(m_data + begin, end - begin);
-    const std::size_t key = declaration.find("encoding");
+    // Qt's reader of bytes picks its codec from the first "encoding" before
+    // the first '>' and the text in the quotes after it; the encoding read
+    // here is the one it picks, or the text is refused.
+    const std::string d(m_data + begin + 5, end - begin - 7); // between "<?xml" and "?>"
+    const std::string unclear = "has an XML declaration whose encoding cannot be told";
+    if (d.find('>') != std::string::npos)
+        return unclear;
+    const std::size_t key = d.find("encoding");
     if (key == std::string::npos)
-        return true;
-    std::size_t i = declaration.find_first_of("\"'", key);
-    if (i == std::string::npos)
-        return false;
-    const std::size_t close = declaration.find(declaration[i], i + 1);
-    if (close == std::string::npos)
-        return false;
-    *encoding = declaration.substr(i + 1, close - i - 1);
-    return EncodingKeepsMarkup(*encoding);
+        return std::string();
+    std::size_t i = key + 8;
+    while (i < d.size() && XmlSpace(d[i]))
+        ++i;
+    if (key == 0 || !XmlSpace(d[key - 1]) || i >= d.size() || d[i] != '=')
+        return unclear;
+    ++i;
+    while (i < d.size() && XmlSpace(d[i]))
+        ++i;
+    if (i >= d.size() || (d[i] != '"' && d[i] != '\''))
+        return unclear;
+    const std::size_t close = d.find_first_of("\"'", i + 1);
+    if (close == std::string::npos || d[close] != d[i])
+        return unclear;
+    const std::string encoding = d.substr(i + 1, close - i - 1);
+    if (!EncodingRead(encoding, charset))
+        return "declares the encoding \"" + encoding + "\", which is not read";
+    return std::string();
+}
+
+XmlCheckResult Scanner::CheckAttributes(std::size_t from, std::size_t close)
+{
+    // Attribute by attribute, as far as the tag reads as name="value" pairs;
+    // what does not is the parser's to refuse.
+    m_names.clear();
+    std::size_t at = from;
+    while (at < close) {
+        while (at < close && XmlSpace(m_data[at]))
+            ++at;
+        const std::size_t name = at;
+        while (at < close && !XmlSpace(m_data[at]) && m_data[at] != '=' && m_data[at] != '/' && m_data[at] != '"' &&
+               m_data[at] != '\'')
+            ++at;
+        if (at == name)
+            break;
+        const std::size_t nameEnd = at;
+        while (at < close && XmlSpace(m_data[at]))
+            ++at;
+        if (at >= close || m_data[at] != '=')
+            break;
+        ++at;
+        while (at < close && XmlSpace(m_data[at]))
+            ++at;
+        if (at >= close || (m_data[at] != '"' && m_data[at] != '\''))
+            break;
+        const void* quote = std::memchr(m_data + at + 1, m_data[at], close - at - 1);
+        if (!quote)
+            break;
+        m_names.emplace_back(m_data + name, nameEnd - name);
+        at = static_cast<std::size_t>(static_cast<const char*>(quote) - m_data) + 1;
+    }
+    if (m_names.size() < 2)
+        return XmlCheckResult();
+    // By name, then place: the refusal points at a name's second place.
+    std::sort(m_names.begin(), m_names.end(), [](std::string_view a, std::string_view b) {
+        return a < b || (a == b && a.data() < b.data());
+    });
+    const auto twice = std::adjacent_find(m_names.begin(), m_names.end());
+    if (twice == m_names.end())
+        return XmlCheckResult();
+    const std::string_view second = twice[1];
+    // A name outside ASCII would be in the file's encoding: named only when plain.
+    const bool plain = std::all_of(second.begin(), second.end(), [](char c) { return c > 0x20 && c < 0x7F; });
+    return Refuse(XmlStatus::Malformed, static_cast<std::size_t>(second.data() - m_data),
+                  plain ? "gives the attribute \"" + std::string(second) + "\" twice in one tag"
+                        : std::string("gives one attribute twice in one tag"));
 }
 
 XmlCheckResult Scanner::Run()
@@ -138,6 +352,21 @@ XmlCheckResult Scanner::Run()
     if (const void* nul = std::memchr(m_data, '\0', m_size))
         return Refuse(XmlStatus::Encoding, static_cast<std::size_t>(static_cast<const char*>(nul) - m_data),
                       "holds a NUL byte (only UTF-8 text is read)");
+    // The declaration at the start names the encoding of every byte after it
+    // (UTF-8 when there is none).
+    if (StartsWith(pos, "<?xml") && pos + 5 < m_size && !NameChar(m_data[pos + 5])) {
+        const std::size_t end = After(pos + 5, "?>");
+        const std::string why = end == std::string::npos ? std::string() : DeclarationRefusal(pos, end, &m_charset);
+        if (!why.empty())
+            return Refuse(XmlStatus::Encoding, pos, why);
+    }
+    for (std::size_t at = pos; m_limits.wholeCharacters && at < m_size;) {
+        const std::size_t n = CharLength(at);
+        if (n == 0)
+            return Refuse(XmlStatus::Encoding, at,
+                          std::string("holds bytes that are not ") + CharsetName(m_charset) + " text");
+        at += n;
+    }
 
     int depth = 0;
     std::size_t childBegin = 0; // of the root's child element being read
@@ -150,12 +379,13 @@ XmlCheckResult Scanner::Run()
             const std::size_t next = After(pos + 2, "?>");
             if (next == std::string::npos)
                 return Refuse(XmlStatus::Truncated, pos, "ends inside a processing instruction");
-            std::string encoding;
             // The declaration belongs at the start, but a parser that finds one
             // later might still switch encodings by it.
-            if (StartsWith(pos, "<?xml") && pos + 5 < m_size && !NameChar(m_data[pos + 5]) &&
-                !DeclarationEncodingRead(pos, next, &encoding))
-                return Refuse(XmlStatus::Encoding, pos, "declares the encoding \"" + encoding + "\", which is not read");
+            if (StartsWith(pos, "<?xml") && pos + 5 < m_size && !NameChar(m_data[pos + 5])) {
+                const std::string why = DeclarationRefusal(pos, next);
+                if (!why.empty())
+                    return Refuse(XmlStatus::Encoding, pos, why);
+            }
             pos = next;
         } else if (StartsWith(pos, "<!--")) {
             const std::size_t next = After(pos + 4, "-->");
@@ -192,6 +422,12 @@ XmlCheckResult Scanner::Run()
                     return Refuse(XmlStatus::TooDeep, pos,
                                   "nests elements deeper than " + std::to_string(m_limits.maxDepth) + " levels");
                 const bool empty = m_data[close - 1] == '/';
+                std::size_t nameEnd = pos + 1;
+                while (nameEnd < close && !XmlSpace(m_data[nameEnd]) && m_data[nameEnd] != '/')
+                    ++nameEnd;
+                const XmlCheckResult attributes = CheckAttributes(nameEnd, close);
+                if (!attributes.ok())
+                    return attributes;
                 if (depth == 1) {
                     childBegin = pos;
                     if (empty && m_rootChildren)

@@ -1,5 +1,7 @@
 #include "AboutDialog.h"
 
+#include <formkit/dialogs/EscapeCancels.h>
+
 #include <QLabel>
 
 #include <cstdio>
@@ -31,6 +33,7 @@ QAboutDialog::QAboutDialog(QWidget* parent)
     version->setText(tr("Version"));
     date->setText(tr("Date"));
     SetTitle(tr("About"));
+    NXGUI::CancelOnEscape(this);
     m_pVersion->setText("V1.001.0000000.0");
     m_pDate->setText(BuildDateText(__DATE__));
 }

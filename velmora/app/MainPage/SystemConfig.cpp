@@ -2,6 +2,7 @@
 
 #include <formkit/base/CommonFun.h>
 #include <formkit/calendars/NxDateTimeCalendar.h>
+#include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxMessageBox.h>
 #include <formkit/inputs/NxPushButton.h>
 #include <formkit/inputs/WPushButton.h>
@@ -25,6 +26,11 @@
 
 namespace {
 const int kPageRows = 10;
+const int kTypeColumn = 3;
+// The type column's width before it fits its texts (the header's default).
+const int kTypeWidth = 100;
+// A cell's margins round its text.
+const int kCellPadding = 20;
 const int kPageButtons = 5;
 const int kWindowRows = kPageRows * kPageButtons;
 
@@ -65,6 +71,9 @@ QSystemConfig::QSystemConfig(QWidget* parent)
                                    Qt::TextAlignmentRole);
     m_pTable->setModel(m_pLogModel);
     m_pTable->setColumnWidth(1, 150);
+    // "No." counts the ten rows of a page: what it does not need of its width
+    // goes to the content, a row's longest text (cut with a tip beyond that).
+    m_pTable->setColumnWidth(0, qMin(m_pTable->columnWidth(0), m_pTable->header()->sectionSizeHint(0)));
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->setFocusPolicy(Qt::NoFocus);
     m_pTable->SetHorizontalGridVisible(false);
@@ -108,6 +117,8 @@ QSystemConfig::QSystemConfig(QWidget* parent)
     connect(m_pPageEdit, &QLineEdit::textChanged, this, &QSystemConfig::on_letPage_textChanged);
     // OK closes the dialog as Cancel and the title bar's close button do.
     connect(this, &NXGUI::NxCustomDialog::SignalOkButtonClicked, this, &QDialog::reject);
+    // Escape closes it too. Return stays with its fields (the page number goes there).
+    NXGUI::CancelOnEscape(this);
     connect(m_pImport, &QPushButton::clicked, this, &QSystemConfig::sltImport);
     connect(m_pExport, &QPushButton::clicked, this, &QSystemConfig::sltExport);
 }
@@ -238,6 +249,12 @@ void QSystemConfig::showPage(int startRow)
             item->setBackground(r % 2 == 0 ? m_colorEven : m_colorOdd);
         m_pLogModel->appendRow(row);
     }
+    // The type column as wide as its texts, the content taking the rest.
+    int type = m_pTable->header()->sectionSizeHint(kTypeColumn);
+    for (int r = 0; r < m_pLogModel->rowCount(); ++r)
+        type = qMax(type, m_pTable->fontMetrics().horizontalAdvance(m_pLogModel->item(r, kTypeColumn)->text()) +
+                              kCellPadding);
+    m_pTable->setColumnWidth(kTypeColumn, qMin(kTypeWidth, type));
 }
 
 void QSystemConfig::sltPageLog()

@@ -95,8 +95,8 @@ QString QSystemConfig::userDir() const
 void QSystemConfig::sltExport()
 {
     const QString target = NXGUI::NxFileDialog::GetSaveFileName(
-        this, tr("Open File"), NXGUI::NxFileDialog::StartFolder(kBackupFolder) + "/device.velmoradata",
-        tr("data File(*.velmoradata)"));
+        this, tr("Save the configuration backup"),
+        NXGUI::NxFileDialog::StartFolder(kBackupFolder) + "/device.velmoradata", tr("data File(*.velmoradata)"));
     if (target.isEmpty())
         return;
     QString error;

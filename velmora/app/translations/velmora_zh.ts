@@ -109,6 +109,10 @@
 <context>
     <name>CMainPrePlanDlg</name>
     <message>
+        <source>The plan %1 holds no TV-wall pre-plan, scene mode or screen switch: nothing was enabled. Choose what it enables with its edit button.</source>
+        <translation>预案 %1 未包含电视墙预案、场景模式或屏幕开关，未启用任何内容。请用其编辑按钮选择要启用的内容。</translation>
+    </message>
+    <message>
         <source>SystemModel</source>
         <translation>系统模式</translation>
     </message>
@@ -480,6 +484,10 @@
 </context>
 <context>
     <name>QSystemConfig</name>
+    <message>
+        <source>Save the configuration backup</source>
+        <translation>保存配置备份</translation>
+    </message>
     <message>
         <source>SystemConfig</source>
         <translation>系统设置</translation>

@@ -9,9 +9,14 @@
 //   - at most `maxBytes` bytes, and no NUL byte (UTF-16/32 are not read);
 //   - elements nested at most `maxDepth` deep;
 //   - no document type, entity or other "<!" declaration at all;
-//   - an encoding, when declared, that keeps markup in ASCII (UTF-8, ASCII,
-//     ISO-8859-n, GB2312/GBK/GB18030), so the parser sees the tags seen here;
-//   - no text cut off inside a tag, comment, section or element.
+//   - an encoding this check and Qt's codecs both read (UTF-8, US-ASCII,
+//     ISO-8859-n, GB2312/GBK/GB18030; UTF-8 when none is declared): markup
+//     is found character by character, so a GBK character ending in ']'
+//     never ends a CDATA section, and the parser sees the tags seen here
+//     (with `wholeCharacters`, every byte a character of that encoding);
+//   - no text cut off inside a tag, comment, section or element;
+//   - no start tag giving one attribute twice (QDomDocument would keep the
+//     last, tinyxml2 both).
 // A refused text gets a reason that names the file: "<name>: <why> (line N)".
 // Well-formedness beyond that is the parser's to judge.
 //
@@ -29,6 +34,11 @@ namespace UTIL {
 struct XmlLimits {
     std::size_t maxBytes = 16u * 1024u * 1024u;
     int maxDepth = 64;
+    // Also refuse bytes that are no character of the text's encoding. Qt's
+    // parser would read them as U+FFFD, so the Qt reader always asks it;
+    // tinyxml2 keeps such bytes as they stand, and its callers may take them
+    // (names restored from another system).
+    bool wholeCharacters = false;
 };
 
 enum class XmlStatus {
@@ -37,7 +47,7 @@ enum class XmlStatus {
     NotRegular,  // a directory, FIFO, socket or device file
     TooLarge,    // over maxBytes
     ReadFailed,  // the system refused the open or read (error in the reason)
-    Encoding,    // a NUL byte, a UTF-16/32 mark or an encoding not read here
+    Encoding,    // a NUL byte, a UTF-16/32 mark, an encoding not read here, or bytes not of the encoding
     Declaration, // a document type, entity or other "<!" declaration
     TooDeep,     // elements nested deeper than maxDepth
     Truncated,   // ends inside a tag, comment, section or element

@@ -15,12 +15,44 @@
 #include <QString>
 #include <QTextCodec>
 #include <QVector>
+#include <QXmlStreamReader>
 
 #include <vector>
 
 namespace UTIL {
 
-// Checks `bytes`, then parses them into `doc` (cleared on any refusal).
+// The codec of the encoding `doc` declares (UTF-8 when it declares none);
+// null when Qt knows no such encoding.
+inline QTextCodec* DeclaredCodec(const QDomDocument& doc)
+{
+    const QDomNode first = doc.firstChild();
+    if (first.isProcessingInstruction() && first.nodeName() == "xml") {
+        const QRegularExpressionMatch declared =
+            QRegularExpression("encoding\\s*=\\s*[\"']([^\"']*)[\"']").match(first.toProcessingInstruction().data());
+        if (declared.hasMatch())
+            return QTextCodec::codecForName(declared.captured(1).toLatin1());
+    }
+    return QTextCodec::codecForName("UTF-8");
+}
+
+// Whether `bytes` (after a byte order mark) are text of the codec's encoding
+// that it gives back byte for byte: a byte it cannot read (a gap of
+// ISO-8859-3, ...) would reach the document as U+FFFD and be written back so.
+inline bool CodecReadsWhole(QTextCodec* codec, const QByteArray& bytes)
+{
+    if (!codec)
+        return false;
+    if (codec->mibEnum() == 106)
+        return true; // checked character by character before parsing
+    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    QTextCodec::ConverterState state;
+    const QString read = codec->toUnicode(text.constData(), text.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0 && codec->fromUnicode(read) == text;
+}
+
+// Checks `bytes` (every byte a character of the declared encoding, which
+// Qt's codec reads and gives back byte for byte), then parses them into
+// `doc` (cleared on any refusal).
 // `name` starts the reason (the file path, or what the bytes are).
 // With `rootChildren`, also where each child element of the root stands in
 // `bytes` (RootChildTexts gives their texts).
@@ -29,15 +61,29 @@ inline XmlCheckResult ParseBoundedXml(const QByteArray& bytes, const QString& na
                                       std::vector<XmlSpan>* rootChildren = nullptr)
 {
     const std::string label = name.toStdString();
+    XmlLimits whole = limits;
+    whole.wholeCharacters = true;
     XmlCheckResult r =
-        CheckXmlText(bytes.constData(), static_cast<std::size_t>(bytes.size()), label, limits, rootChildren);
+        CheckXmlText(bytes.constData(), static_cast<std::size_t>(bytes.size()), label, whole, rootChildren);
     if (r.ok()) {
         QString message;
         int line = 0;
-        if (!doc->setContent(bytes, false, &message, &line))
+        bool parsed = doc->setContent(bytes, false, &message, &line);
+        if (!parsed) {
+            // Qt's reader of bytes takes what files of earlier versions hold
+            // (control characters in values) but no name holding a character
+            // beyond U+FFFF, which XML allows; the stream reader takes those.
+            QXmlStreamReader stream(bytes);
+            parsed = doc->setContent(&stream, false);
+        }
+        if (!parsed) {
             r = XmlParserRefusal(label, message.toStdString(), line);
-        else if (doc->documentElement().isNull())
+        } else if (doc->documentElement().isNull()) {
             r = XmlParserRefusal(label, "no root element", 0);
+        } else if (!CodecReadsWhole(DeclaredCodec(*doc), bytes)) {
+            r = XmlParserRefusal(label, "holds bytes that are not text of the encoding it declares", 0);
+            r.status = XmlStatus::Encoding;
+        }
     }
     if (!r.ok()) {
         doc->clear();
@@ -60,14 +106,7 @@ inline QVector<QByteArray> RootChildTexts(const QByteArray& bytes, const std::ve
         ++elements;
     if (static_cast<std::size_t>(elements) != spans.size())
         return texts;
-    QTextCodec* codec = QTextCodec::codecForName("UTF-8");
-    const QDomNode first = doc.firstChild();
-    if (first.isProcessingInstruction() && first.nodeName() == "xml") {
-        const QRegularExpressionMatch declared =
-            QRegularExpression("encoding\\s*=\\s*[\"']([^\"']*)[\"']").match(first.toProcessingInstruction().data());
-        if (declared.hasMatch())
-            codec = QTextCodec::codecForName(declared.captured(1).toLatin1());
-    }
+    QTextCodec* codec = DeclaredCodec(doc);
     if (!codec)
         return texts;
     const bool utf8 = codec->mibEnum() == 106;

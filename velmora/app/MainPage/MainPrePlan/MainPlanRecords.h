@@ -31,6 +31,8 @@ struct MainPlanInfo {
     QVector<AmbixPlanInfo> ambixPlans;
 
     void reset() { *this = MainPlanInfo(); }
+    // No pre-plan, scene mode or screen switch: running it would do nothing.
+    bool holdsNothing() const { return tvWallPlans.isEmpty() && ambixPlans.isEmpty() && screenStatus == -1; }
 };
 
 // The engine's plan tree: devices by address text, their enabled walls by

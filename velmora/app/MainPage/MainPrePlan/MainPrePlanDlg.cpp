@@ -157,6 +157,17 @@ void CMainPrePlanDlg::sltOnItemSelected()
 {
     if (m_nRun != 0)
         return; // one run at a time
+    // A plan kept from before plans had to hold something runs nothing, and says so.
+    const MainPlanInfo plan = m_pPage->selectedPlan();
+    if (plan.holdsNothing()) {
+        NxMessageBox::ShowInformation(this, tr("Prompt"),
+                                      tr("The plan %1 holds no TV-wall pre-plan, scene mode or screen switch: nothing "
+                                         "was enabled. Choose what it enables with its edit button.")
+                                          .arg(plan.mainPlanName),
+                                      NxMessageBox::Yes);
+        m_pPage->clearSelectedItem();
+        return;
+    }
     QString error = tr("fail to enable main preplan");
     // What the services hold, not the devices: read here. The devices' own
     // answers are waited for on the pool.
@@ -165,7 +176,7 @@ void CMainPrePlanDlg::sltOnItemSelected()
         showRunEnd(false, error);
         return;
     }
-    m_nRun = m_pRuns->run(m_pEngine->runCopy(), m_pPage->selectedPlan(), error);
+    m_nRun = m_pRuns->run(m_pEngine->runCopy(), plan, error);
     m_pPage->setRunning(true);
     showRunWait();
 }

@@ -13,6 +13,7 @@
 #include <formkit/dialogs/EscapeCancels.h>
 #include <formkit/dialogs/NxCustomDialog.h>
 #include <formkit/dialogs/NxMessageBox.h>
+#include <formkit/dialogs/ReturnPresses.h>
 #include <foundation/Log.h>
 
 #include <QMouseEvent>
@@ -314,6 +315,8 @@ void MainPrePlanPage::runPlanDialog(int edited)
     dialog.setFixedSize(800, 535);
     dialog.SetTitle(edited >= 0 ? tr("Edit MainPrePlan") : tr("Add MainPrePlan"));
     NXGUI::CancelOnEscape(&dialog);
+    // Return in the name field adds the plan, or says why it cannot.
+    NXGUI::PressOnReturn(&dialog, dialog.Button(NxCustomDialog::Ok));
 
     QString error;
     if (!m_pEngine->getAllOnlineDeviceObj(error)) {
