@@ -116,7 +116,13 @@ bool QControlComWidget::showReadState(const AmbixStatusRecord& record)
     return true;
 }
 
-void QControlComWidget::setStatusWaiting(bool) {}
+void QControlComWidget::setStatusWaiting(bool waiting)
+{
+    m_bStatusWaiting = waiting;
+    showStatusWaiting(waiting);
+}
+
+void QControlComWidget::showStatusWaiting(bool) {}
 
 void QControlComWidget::setCommandWaiting(bool) {}
 
@@ -175,7 +181,10 @@ bool QControlComWidget::commandAllowed(bool online) const
         return false;
     }
     if (!online) {
-        ShowBox(tr("Prompt"), tr("device is offline"));
+        // A read that got no answer in time leaves the state unknown, not offline.
+        ShowBox(tr("Prompt"), m_bStatusWaiting ? tr("The device's state is not known yet: its controller has not "
+                                                    "answered the read, which is made again")
+                                               : tr("device is offline"));
         return false;
     }
     return true;

@@ -76,9 +76,10 @@ public:
     // Shows what a read returned (initControl, exists, online byte); false,
     // showing nothing, when the answer names another device than the bound one.
     bool showReadState(const AmbixStatusRecord& record);
-    // A read of this control's state is on its way: the control shows that
-    // it waits. Cleared by the read's end.
-    virtual void setStatusWaiting(bool waiting);
+    // A read of this control's state is on its way (or is to be made again,
+    // the last one having got no answer in time): the control shows that it
+    // waits, and its state is not known yet. Cleared by the read's end.
+    void setStatusWaiting(bool waiting);
     // A command of this control waits for the controller's answer (and the
     // read made after it): the control shows that it waits.
     virtual void setCommandWaiting(bool waiting);
@@ -112,8 +113,12 @@ protected:
         return IsRecordOfType(record, ownDeviceType()) ? reinterpret_cast<const Record*>(record) : nullptr;
     }
 
+    // How the control shows that it waits for its state.
+    virtual void showStatusWaiting(bool waiting);
+
     // The first steps of every command: false, after telling the operator in
-    // a box, when the device was never seen on its controller or is offline.
+    // a box, when the device was never seen on its controller, is offline,
+    // or its state is not known yet (its reads got no answer in time).
     bool commandAllowed(bool online) const;
     // A zero-filled command record naming the bound device.
     template <class Record>
@@ -201,6 +206,7 @@ private:
     AmbixDeviceInfo m_stDeviceInfo;
     bool m_bDeviceExist = false;
     bool m_bStateUnknown = false;
+    bool m_bStatusWaiting = false;
     // Shared with the box's caller: the control may go while its box shows.
     std::shared_ptr<bool> m_pBoxShown = std::make_shared<bool>(false);
     Command m_command;

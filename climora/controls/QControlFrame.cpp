@@ -21,7 +21,7 @@ void QControlFrame::setTitle(const QString& title)
     m_title.title->setTitle(title);
 }
 
-void QControlFrame::setStatusWaiting(bool waiting)
+void QControlFrame::showStatusWaiting(bool waiting)
 {
     m_title.title->setWaiting(waiting);
 }

@@ -18,7 +18,7 @@ public:
     void Show() override;
     void SetGeometry() override;
     void setTitle(const QString& title) override;
-    void setStatusWaiting(bool waiting) override;
+    void showStatusWaiting(bool waiting) override;
     bool isStatusWaiting() const;
     void setCommandWaiting(bool waiting) override;
     bool isCommandWaiting() const;

@@ -12,6 +12,10 @@
 // True when a call that began at `start` and failed has taken the answer time.
 bool FailedWithoutAnswer(std::chrono::steady_clock::time_point start);
 
+// A wait of the page between asks of a controller that gave no answer
+// (`ms` in the program), scaled as the client library's waits are.
+int PacedWaitMs(int ms);
+
 // What the operator is told of a command or plan run that got no answer at
 // all (never a refusal): "the controller did not answer; the state is unknown".
 QString NoAnswerText();

@@ -36,6 +36,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -75,7 +76,10 @@ void ReportPlanLoadTry(const std::string& controller, int attempt, int result)
         Foundation::Log(Foundation::LogLevel::Warning, "[%s] 第%d次自动加载预案失败", controller.c_str(), attempt);
 }
 
-constexpr int kPlanLoadTries = 5;
+// The plans a controller here did not give are asked for again 1 s later,
+// then at twice the wait before, at most every 8 s.
+constexpr int kPlanLoadFirstWait = 1000;
+constexpr int kPlanLoadLongestWait = 8000;
 
 // The controller a plan button belongs to (its login handle).
 const char kPlanController[] = "Controller";
@@ -90,7 +94,7 @@ long PlanController(const QPushButton* button)
 QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
     : QWidget(parent), m_pContext(pContext), m_pDeviceMgrSvr(new SDKDeviceMgrSvr(pContext)),
       m_pPlanLoads(new SceneCalls(
-          [this](const SceneCalls::Call& call) { OnPlansLoaded(call.request, call.mode.get(), call.result); })),
+          [this](const SceneCalls::Call& call) { OnPlansLoaded(call.request, call.mode, call.result); })),
       m_pSceneCalls(new SceneCalls([this](const SceneCalls::Call& call) { OnPlanRun(call); }))
 {
     for (SceneCalls* calls : {m_pPlanLoads.get(), m_pSceneCalls.get()})
@@ -117,6 +121,7 @@ QAmbixMainWidget::QAmbixMainWidget(SvrBusContext* pContext, QWidget* parent)
     // Queued: judged on the GUI thread, outside the bus's publication.
     connect(this, &QAmbixMainWidget::sgnDeviceListLoaded, this, &QAmbixMainWidget::OnDeviceListLoaded,
             Qt::QueuedConnection);
+    connect(ui.wgtOperator, &QAmbixOperator::sgnControllerRecord, this, &QAmbixMainWidget::OnNoticeRecord);
     connect(ui.wgtOperator, &QAmbixOperator::sgnControllerNotice, this, &QAmbixMainWidget::OnControllerNotice);
     RegisterAmbixMetaTypes();
 
@@ -419,6 +424,10 @@ void QAmbixMainWidget::sltUpdateAmbixList(AmbixDeviceList list)
     }
     m_vecAmbixDeviceList.push_back(list);
     ApplyDeviceLists();
+    // A list that came late (the controller was slow at its login): its
+    // plans may not have been given either.
+    if (!list.empty())
+        LoadPlansIfUnread(list.front().deviceId);
     // A second controller: the plans name theirs from now on.
     ShowPlanNames();
     ShowPlansAway();
@@ -539,7 +548,7 @@ bool QAmbixMainWidget::FindController(long controller, std::shared_ptr<IDevice>&
     return device != nullptr;
 }
 
-void QAmbixMainWidget::AutoLoadPlans(long controller)
+void QAmbixMainWidget::AutoLoadPlans(long controller, int tries)
 {
     // A controller that stays silent would hold the GUI thread for its answer
     // time at each try: the tries run on the bus's pool. A load asked before
@@ -552,8 +561,30 @@ void QAmbixMainWidget::AutoLoadPlans(long controller)
     const AmbixDeviceInfo at = ControllerAddress(controller);
     const std::string named = std::string(at.IP, strnlen(at.IP, sizeof at.IP)) + ":" + std::to_string(at.port);
     m_mapPlanLoads[controller] =
-        m_pPlanLoads->manage(device, NewSceneMode("Get"), kPlanLoadTries,
+        m_pPlanLoads->manage(device, NewSceneMode("Get"), tries,
                              [named](int attempt, int result) { ReportPlanLoadTry(named, attempt, result); });
+}
+
+void QAmbixMainWidget::LoadPlansLater(long controller)
+{
+    int& wait = m_mapPlanLoadWaits[controller];
+    wait = wait == 0 ? kPlanLoadFirstWait : std::min(wait * 2, kPlanLoadLongestWait);
+    QTimer::singleShot(PacedWaitMs(wait), this, [this, controller] {
+        // Read meanwhile, gone, or a load of it already out.
+        if (m_mapPlanLoadWaits.count(controller) != 0 && m_mapPlanLoads.count(controller) == 0 &&
+            ControllerHere(controller))
+            AutoLoadPlans(controller, 1);
+    });
+}
+
+void QAmbixMainWidget::LoadPlansIfUnread(long controller)
+{
+    // Only plans asked for and not given: the arrival's own load may still be to come.
+    if (m_mapPlanLoadWaits.count(controller) == 0 || m_mapPlanLoads.count(controller) != 0 ||
+        !ControllerHere(controller))
+        return;
+    m_mapPlanLoadWaits.erase(controller);
+    AutoLoadPlans(controller, 1);
 }
 
 bool QAmbixMainWidget::ControllerHere(long controller) const
@@ -589,14 +620,62 @@ void QAmbixMainWidget::OnPlanRun(const SceneCall& call)
                 NXGUI::NxMessageBox::Yes);
         return;
     }
+    // The controller, too slow to answer, may still have run it, and its
+    // devices told of it meanwhile.
+    if (run.readAgain && RunShownInNotices(run.controller, call.sceneId, call.sent)) {
+        MarkPlanRun(call.sceneId, run.controller);
+        NXGUI::NxMessageBox::ShowInformation(
+            this, tr("Prompt"),
+            tr("The controller's answer did not come in time; the states its devices reported since show the plan run"),
+            NXGUI::NxMessageBox::Yes);
+        return;
+    }
     // A run that got no answer is no refusal: the controller may run it
-    // once it answers again, and its next notice has the plan's devices read.
+    // once it answers again, and its next notices tell, or have the plan's
+    // devices read.
     if (run.readAgain)
         m_mapDoubtfulRuns[run.controller] = {call.sceneId, call.sent, kLateRunReads, false};
     const bool unanswered = run.readAgain || call.unanswered;
     NXGUI::NxMessageBox::ShowInformation(this, unanswered ? tr("Prompt") : QString::fromLocal8Bit("提示"),
                                          unanswered ? NoAnswerText() : QString::fromLocal8Bit("控制情景模式失败"),
                                          NXGUI::NxMessageBox::Yes);
+}
+
+void QAmbixMainWidget::OnNoticeRecord(long controller, int type, const AmbixStatusRecord& record)
+{
+    const bool runOut = m_mapDoubtfulRuns.count(controller) != 0 ||
+                        std::any_of(m_mapPlanRuns.begin(), m_mapPlanRuns.end(),
+                                    [controller](const auto& run) { return run.second.controller == controller; });
+    if (!runOut) {
+        m_mapNotified.erase(controller);
+        return;
+    }
+    const char* text = DeviceTypeText(type);
+    if (!text)
+        return;
+    const QByteArray id(record.head.DeviceID, static_cast<int>(strnlen(record.head.DeviceID, sizeof record.head.DeviceID)));
+    m_mapNotified[controller][QByteArray(text) + '/' + id] = {record, std::chrono::steady_clock::now()};
+}
+
+bool QAmbixMainWidget::RunShownInNotices(long controller, const QByteArray& sceneId,
+                                         std::chrono::steady_clock::time_point sent) const
+{
+    const auto plans = m_mapPlansRead.find(controller);
+    const auto notified = m_mapNotified.find(controller);
+    if (plans == m_mapPlansRead.end() || !plans->second || notified == m_mapNotified.end())
+        return false;
+    const tagAmbixSceneItem* plan = FindScene(*plans->second, QString::fromLocal8Bit(sceneId));
+    if (!plan)
+        return false;
+    const std::map<QByteArray, Notified>& states = notified->second;
+    return JudgePlan(*plan, sent, [&states, sent](const QByteArray& id, const QByteArray& type, AmbixStatusRecord* state) {
+               const auto found = states.find(type + '/' + id);
+               // Only what a device reported after the run was sent tells of it.
+               if (found == states.end() || found->second.at < sent)
+                   return StateFound::None;
+               *state = found->second.record;
+               return StateFound::Got;
+           }) == PlanSeen::Shown;
 }
 
 void QAmbixMainWidget::OnControllerNotice(long controller)
@@ -615,18 +694,44 @@ void QAmbixMainWidget::OnLateRunRead(long controller, const SceneCall& call)
     if (doubt == m_mapDoubtfulRuns.end())
         return;
     doubt->second.readOut = false;
-    if (call.result != 0) {
-        // Read, and not (yet) run: a later step may still come; a few notices on, it is given up.
-        if (!call.unanswered && --doubt->second.readsLeft <= 0)
-            m_mapDoubtfulRuns.erase(doubt);
+    if (call.result == 0) {
+        EndDoubtfulRun(controller, true, false);
         return;
     }
-    const QString name = PlanName(QString::fromLocal8Bit(call.sceneId), controller);
+    // Not read in time (a slow controller): what its devices reported since tells.
+    if (RunShownInNotices(controller, call.sceneId, call.sent)) {
+        EndDoubtfulRun(controller, true, true);
+        return;
+    }
+    // Read, answered or not, and not (yet) shown: a later step may still
+    // come; a few reads on, it is given up.
+    if (--doubt->second.readsLeft <= 0)
+        EndDoubtfulRun(controller, false, false);
+}
+
+void QAmbixMainWidget::EndDoubtfulRun(long controller, bool ran, bool byNotices)
+{
+    const auto doubt = m_mapDoubtfulRuns.find(controller);
+    if (doubt == m_mapDoubtfulRuns.end())
+        return;
+    const QByteArray sceneId = doubt->second.sceneId;
     m_mapDoubtfulRuns.erase(doubt);
-    MarkPlanRun(call.sceneId, controller);
+    const QString name = PlanName(QString::fromLocal8Bit(sceneId), controller);
+    if (!ran) {
+        const AmbixDeviceInfo at = ControllerAddress(controller);
+        Foundation::Log(Foundation::LogLevel::Info,
+                        "[QAmbixMainWidget] the run of plan \"%s\" on controller %s:%d is given up: %d reads of "
+                        "its devices did not show it",
+                        name.toUtf8().constData(), at.IP, at.port, kLateRunReads);
+        return;
+    }
+    MarkPlanRun(sceneId, controller);
     NXGUI::NxMessageBox::ShowInformation(
         this, tr("Prompt"),
-        tr("The plan \"%1\" ran after all: the controller's devices, read once it answered again, show it").arg(name),
+        byNotices ? tr("The plan \"%1\" ran after all: the states its controller's devices reported since show it")
+                        .arg(name)
+                  : tr("The plan \"%1\" ran after all: the controller's devices, read once it answered again, show it")
+                        .arg(name),
         NXGUI::NxMessageBox::Yes);
 }
 
@@ -645,7 +750,7 @@ void QAmbixMainWidget::MarkPlanRun(const QByteArray& sceneId, long controller)
     }
 }
 
-void QAmbixMainWidget::OnPlansLoaded(unsigned request, const tagAmbixSceneMode* mode, int result)
+void QAmbixMainWidget::OnPlansLoaded(unsigned request, const std::shared_ptr<tagAmbixSceneMode>& mode, int result)
 {
     const auto load = std::find_if(m_mapPlanLoads.begin(), m_mapPlanLoads.end(),
                                    [request](const auto& each) { return request != 0 && each.second == request; });
@@ -653,8 +758,15 @@ void QAmbixMainWidget::OnPlansLoaded(unsigned request, const tagAmbixSceneMode* 
         return; // an older load's answer, or one of a controller that went
     const long controller = load->first;
     m_mapPlanLoads.erase(load);
-    if (result != 0 || !mode || !ControllerHere(controller))
+    if (!ControllerHere(controller))
         return;
+    // No plans, and the controller is here: they are asked for again.
+    if (result != 0 || !mode) {
+        LoadPlansLater(controller);
+        return;
+    }
+    m_mapPlanLoadWaits.erase(controller);
+    m_mapPlansRead[controller] = mode;
     // The controller's plans replace what the row showed of it (those that
     // waited for it under an earlier login too); other controllers' stay.
     RemovePlanButtons(controller);
@@ -765,9 +877,12 @@ void QAmbixMainWidget::MarkPlansWaiting(long controller)
 void QAmbixMainWidget::ForgetSceneCalls(long controller)
 {
     m_mapPlanLoads.erase(controller);
+    m_mapPlanLoadWaits.erase(controller);
     for (auto it = m_mapPlanRuns.begin(); it != m_mapPlanRuns.end();)
         it = it->second.controller == controller ? m_mapPlanRuns.erase(it) : std::next(it);
     m_mapDoubtfulRuns.erase(controller);
+    m_mapPlansRead.erase(controller);
+    m_mapNotified.erase(controller);
 }
 
 void QAmbixMainWidget::ForgetDeviceList(long controller)

@@ -12,6 +12,7 @@
 // back. A controller's loss or deletion touches only what belongs to it.
 
 #include "AmbixMainWidgetForm.h"
+#include "controls/AmbixStatusRecord.h"
 #include "plans/QProManagerWidget.h"
 #include "store/AmbixRecords.h"
 #include "store/CAmbixComponentStore.h"
@@ -129,12 +130,18 @@ private:
     // The device-list record `uniqueId` of a controller is at `at`: one known
     // at another address moved there, and the bindings naming the old one follow it.
     void OnControllerRecord(qlonglong uniqueId, const AmbixDeviceInfo& at);
-    // Asks the controller for its plans off the GUI thread (five tries);
-    // the answer makes its plan buttons (OnPlansLoaded).
-    void AutoLoadPlans(long controller);
+    // Asks the controller for its plans off the GUI thread (`tries` tries,
+    // one right after the other); the answer makes its plan buttons (OnPlansLoaded).
+    void AutoLoadPlans(long controller, int tries = kPlanLoadTries);
+    // The plans of a controller here that gave none are asked for again
+    // (one try), later each time (up to kPlanLoadLongestWait), until it gives them.
+    void LoadPlansLater(long controller);
+    // The controller answers again (its device list came): plans it was
+    // asked for and did not give are asked for now.
+    void LoadPlansIfUnread(long controller);
     // GUI thread: the end of a plan load. Acted on only while the page
     // still has the controller it was made for.
-    void OnPlansLoaded(unsigned request, const tagAmbixSceneMode* mode, int result);
+    void OnPlansLoaded(unsigned request, const std::shared_ptr<tagAmbixSceneMode>& mode, int result);
     // The plan buttons lie in the device list's order of their controllers
     // (each controller's in its own order), then the word on controllers away.
     void OrderPlanButtons();
@@ -151,9 +158,20 @@ private:
     // A run that got no answer in time is judged by what the controller's
     // devices hold then (SceneCalls::readRun).
     void OnPlanRun(const SceneCall& call);
-    // A notice of `controller`: a run of it in doubt is read again.
+    // A notice of `controller`: a run of it in doubt is read again
+    // (kLateRunReads reads at most, answered or not).
     void OnControllerNotice(long controller);
-    // The end of that read: a plan found run is told and marked.
+    // A state a notice of `controller` reported, kept while a run of it is
+    // out or in doubt.
+    void OnNoticeRecord(long controller, int type, const AmbixStatusRecord& record);
+    // Whether the states the controller's devices reported since `sent` show
+    // its plan `sceneId` (as last read) run.
+    bool RunShownInNotices(long controller, const QByteArray& sceneId,
+                           std::chrono::steady_clock::time_point sent) const;
+    // A run in doubt ends: it ran (told and marked), or it is given up.
+    void EndDoubtfulRun(long controller, bool ran, bool byNotices);
+    // The end of that read: a plan found run, by the read or by the states
+    // its devices reported since, is told and marked.
     void OnLateRunRead(long controller, const SceneCall& call);
     QString PlanName(const QString& modeId, long controller) const;
     // Marks the plan's button as the one that ran last.
@@ -208,7 +226,10 @@ private:
     // drops the tries of the last) and each plan run, with the controller asked.
     std::unique_ptr<SceneCalls> m_pPlanLoads;
     std::unique_ptr<SceneCalls> m_pSceneCalls;
+    static constexpr int kPlanLoadTries = 5; // a controller's arrival reads its plans this many times at most
     std::map<long, unsigned> m_mapPlanLoads; // by controller: the load waited for
+    // By controller here whose plans are to be read again: the wait before the next load (ms).
+    std::map<long, int> m_mapPlanLoadWaits;
     // The controllers here (logged in, not away), by login handle, with
     // their address and port.
     std::map<long, AmbixDeviceInfo> m_mapControllersHere;
@@ -224,11 +245,20 @@ private:
     struct DoubtfulRun {
         QByteArray sceneId;
         std::chrono::steady_clock::time_point sent;
-        int readsLeft = 0; // reads that answered without showing it, before it is given up
+        int readsLeft = 0; // reads made without showing it, answered or not, before it is given up
         bool readOut = false;
     };
     static constexpr int kLateRunReads = 3;
     std::map<long, DoubtfulRun> m_mapDoubtfulRuns;
+    // By controller: its plans as last read (their steps judge a run).
+    std::map<long, std::shared_ptr<const tagAmbixSceneMode>> m_mapPlansRead;
+    // By controller with a run out or in doubt: the last state each device
+    // reported (by type text and ID), and when.
+    struct Notified {
+        AmbixStatusRecord record;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::map<long, std::map<QByteArray, Notified>> m_mapNotified;
     // Bus subscriptions (0: none), dropped first in the destructor.
     int m_nListSubscription = 0;
     int m_nClearPlanSubscription = 0;

@@ -552,6 +552,7 @@ void QAmbixOperator::emitEventData(long controller, int type, const AmbixStatusR
         break;
     }
     m_lNoticeController = before;
+    emit sgnControllerRecord(controller, type, record);
     emit sgnControllerNotice(controller);
 }
 

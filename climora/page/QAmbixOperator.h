@@ -66,6 +66,8 @@ signals:
     void sgnGetKvmControl(std::vector<AmbixDeviceInfo*> vecKvmInfo);
     // A notice of the controller with this login handle was handed on (it answers again).
     void sgnControllerNotice(long controller);
+    // The state that notice reported of one of its devices (emitted just before it).
+    void sgnControllerRecord(long controller, int type, const AmbixStatusRecord& record);
     void sgnEventData(ControlOrdinaryLamp record);
     void sgnEventData(ControlDimmingLamp record);
     void sgnEventData(ControlCurtains record);

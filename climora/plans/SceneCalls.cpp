@@ -23,18 +23,17 @@ bool ReadStep(const SceneCalls::Step& step, tagAmbixSceneItem& scene)
     return device->GetDeviceStatusByID(&key, record) == 0;
 }
 
-// Whether the device holds the state each step of `plan` sets, for the steps
-// whose delay has passed since `sent` (a later one may not have run yet).
-// Each step is judged by what its kind of device reports after it; a step no
-// state tells of (a curtain's stop) is passed over, and a plan none of whose
-// steps can be told is not taken as run.
-bool PlanShown(DeviceMgr::IDevice& device, tagAmbixSceneItem& plan, std::chrono::steady_clock::time_point sent)
+} // namespace
+
+PlanSeen JudgePlan(const tagAmbixSceneItem& plan, std::chrono::steady_clock::time_point sent, const StepState& state)
 {
+    tagAmbixSceneItem steps;
+    std::memcpy(&steps, &plan, sizeof steps);
     bool told = false;
     for (int code = 0; code < kDeviceTypeCount; ++code) {
         const QByteArray type = DeviceTypeText(code);
         for (int slot = 0; slot < AMBIX_SCENE_SLOTS; ++slot) {
-            const tagAmbixBaseControl* step = SceneStep(plan, type, slot);
+            const tagAmbixBaseControl* step = SceneStep(steps, type, slot);
             if (!step || step->DeviceID[0] == '\0')
                 continue; // no step type, or a free place
             if (std::chrono::steady_clock::now() - sent < std::chrono::seconds(std::max(step->DelayTime, 0)))
@@ -42,19 +41,34 @@ bool PlanShown(DeviceMgr::IDevice& device, tagAmbixSceneItem& plan, std::chrono:
             AmbixStatusRecord asked;
             std::memset(&asked, 0, sizeof asked);
             std::memcpy(&asked, step, SceneStepSize(type));
-            AmbixStatusRecord state;
-            std::memset(&state, 0, sizeof state);
+            AmbixStatusRecord found;
+            std::memset(&found, 0, sizeof found);
             const QByteArray id(step->DeviceID, static_cast<int>(strnlen(step->DeviceID, sizeof step->DeviceID)));
-            tagAMBIX_DEVICE_ID key = {id.constData(), type.constData()};
-            if (device.GetDeviceStatusByID(&key, &state.head) != 0)
-                return false;
-            const CommandSeen seen = CommandInState(code, asked, state);
+            const StateFound got = state(id, type, &found);
+            if (got == StateFound::Failed)
+                return PlanSeen::Unknown;
+            if (got == StateFound::None)
+                continue;
+            const CommandSeen seen = CommandInState(code, asked, found);
             if (seen == CommandSeen::NotShown)
-                return false;
+                return PlanSeen::NotShown;
             told |= seen == CommandSeen::Shown;
         }
     }
-    return told;
+    return told ? PlanSeen::Shown : PlanSeen::Unknown;
+}
+
+namespace {
+
+// Whether the device holds the state each step of `plan` sets, for the steps
+// whose delay has passed since `sent` (a later one may not have run yet),
+// each read from the device.
+bool PlanShown(DeviceMgr::IDevice& device, const tagAmbixSceneItem& plan, std::chrono::steady_clock::time_point sent)
+{
+    return JudgePlan(plan, sent, [&device](const QByteArray& id, const QByteArray& type, AmbixStatusRecord* state) {
+               tagAMBIX_DEVICE_ID key = {id.constData(), type.constData()};
+               return device.GetDeviceStatusByID(&key, &state->head) == 0 ? StateFound::Got : StateFound::Failed;
+           }) == PlanSeen::Shown;
 }
 
 } // namespace

@@ -34,6 +34,24 @@ struct SceneCall {
     std::chrono::steady_clock::time_point sent; // when the last try was sent
 };
 
+union AmbixStatusRecord;
+
+// What the states of a plan's devices tell of a run of it sent at `sent`.
+// Each step whose delay has passed is judged by what its kind of device
+// reports after it; a step no state tells of (a curtain's stop) is passed
+// over, and a plan none of whose steps can be told is not taken as run.
+enum class PlanSeen {
+    Shown,    // every step with a state shows it
+    NotShown, // a step's state does not (not run, or not yet)
+    Unknown,  // a state could not be had, or none tells
+};
+enum class StateFound { Got, None, Failed };
+// The state of the device `id` of the type text `type`: Got, with the state
+// in *state; None passes the step over (nothing known of it); Failed ends the
+// judgement as Unknown.
+using StepState = std::function<StateFound(const QByteArray& id, const QByteArray& type, AmbixStatusRecord* state)>;
+PlanSeen JudgePlan(const tagAmbixSceneItem& plan, std::chrono::steady_clock::time_point sent, const StepState& state);
+
 class SceneCalls : public PoolCalls<SceneCall> {
 public:
     using Call = SceneCall;

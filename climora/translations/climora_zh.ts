@@ -129,6 +129,14 @@
         <translation>预案“%1”已执行：控制器恢复应答后读取的设备状态表明预案已执行</translation>
     </message>
     <message>
+        <source>The plan &quot;%1&quot; ran after all: the states its controller&apos;s devices reported since show it</source>
+        <translation>预案“%1”已执行：控制器的设备随后上报的状态表明预案已执行</translation>
+    </message>
+    <message>
+        <source>The controller&apos;s answer did not come in time; the states its devices reported since show the plan run</source>
+        <translation>控制器未及时应答；其设备随后上报的状态表明预案已执行</translation>
+    </message>
+    <message>
         <source>the controller did not answer; the state is unknown</source>
         <translation>控制器未应答；状态未知</translation>
     </message>
@@ -317,6 +325,10 @@
     <message>
         <source>The controller&apos;s answer did not come in time; its state, read again, shows the command done</source>
         <translation>控制器未及时应答；重新读取的设备状态表明命令已执行</translation>
+    </message>
+    <message>
+        <source>The device&apos;s state is not known yet: its controller has not answered the read, which is made again</source>
+        <translation>设备状态尚未读到：控制器未应答状态读取，正在重新读取</translation>
     </message>
 </context>
 <context>

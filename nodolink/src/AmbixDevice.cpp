@@ -6,14 +6,29 @@
 #include <climolink/AmbixApi.h>
 #include <foundation/EventBus.h>
 #include <foundation/Log.h>
+#include <foundation/EnvTimeScale.h>
 #include <toolgrain/Util.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 
 namespace Nodolink {
 
 using namespace DeviceMgr;
+
+namespace {
+
+// A device list not given at the login is asked again 1 s later, then at
+// twice the wait before, at most every 8 s (each ask may wait the client's
+// answer time besides). Scaled as the client library's waits are.
+std::chrono::milliseconds ListRetryWait(int ms)
+{
+    static const double s_scale = Foundation::TimeScaleFromEnvironment("VELMORA_CLIMOLINK_TIME_SCALE");
+    return std::chrono::milliseconds(static_cast<long long>(ms * s_scale) + 1);
+}
+
+} // namespace
 
 IDevice* CAmbixDevice::CDeviceFactory::Create(SvrBusContext* pContext, const char* ip, int /*port*/)
 {
@@ -37,6 +52,8 @@ void CAmbixDevice::EndSession()
         AMBIX_API_SetEventCallBack(handle, nullptr, nullptr);
         AMBIX_API_Logout(handle);
     }
+    // The session is closed: a list read under way fails at once.
+    m_listRetry.Stop();
 }
 
 int CAmbixDevice::GetDeviceClass()
@@ -48,6 +65,8 @@ long CAmbixDevice::Login(const char* ip, unsigned short port, const char*, const
 {
     if (m_bEnded)
         return 0;
+    // An earlier session's list is not asked for any more.
+    m_listRetry.Stop();
     int err = 0;
     const long handle = AMBIX_API_Login(ip, port, &err);
     if (error)
@@ -60,9 +79,28 @@ long CAmbixDevice::Login(const char* ip, unsigned short port, const char*, const
         EndSession();
         return 0;
     }
+    m_port = port;
     // The list carries the address and port this login reached (the
-    // object's own, as the device manager logs in with them).
-    PublishDeviceList(handle, ip ? ip : "", port);
+    // object's own, as the device manager logs in with them). A controller
+    // that does not give it now (slow, busy) is asked again until it does,
+    // while this session lasts: without it the room page cannot use it.
+    const std::string address = ip ? ip : "";
+    if (!PublishDeviceList(handle, address, port)) {
+        Foundation::Log(Foundation::LogLevel::Warning,
+                        "[CAmbixDevice] controller %s:%u gave no device list at its login; asking again",
+                        address.c_str(), static_cast<unsigned>(port));
+        m_listRetry.Start(
+            [this, handle, address, port] {
+                if (m_handle.load() != handle)
+                    return true; // that session ended
+                if (!PublishDeviceList(handle, address, port))
+                    return false;
+                Foundation::Log(Foundation::LogLevel::Info, "[CAmbixDevice] controller %s:%u gave its device list",
+                                address.c_str(), static_cast<unsigned>(port));
+                return true;
+            },
+            ListRetryWait(1000), ListRetryWait(8000));
+    }
     // The callback first: a NOTIFY that comes right after the subscription
     // must find it.
     AMBIX_API_SetEventCallBack(handle, &CAmbixDevice::EventCallBack, this);
@@ -71,12 +109,12 @@ long CAmbixDevice::Login(const char* ip, unsigned short port, const char*, const
     return handle;
 }
 
-void CAmbixDevice::PublishDeviceList(long handle, const std::string& ip, int port)
+bool CAmbixDevice::PublishDeviceList(long handle, const std::string& ip, int port)
 {
     auto list = std::make_unique<tagAmbixDeviceArray>();
     std::memset(list.get(), 0, sizeof *list);
     if (AMBIX_API_GetDeviceList(handle, "All", list.get()) != 0)
-        return;
+        return false;
     tagAmbixDeviceList event;
     const int count = list->Count < 0 ? 0 : (list->Count > AMBIX_MAX_DEVICES ? AMBIX_MAX_DEVICES : list->Count);
     for (int i = 0; i < count; ++i) {
@@ -93,6 +131,7 @@ void CAmbixDevice::PublishDeviceList(long handle, const std::string& ip, int por
     }
     if (m_pContext && m_pContext->pEventBus)
         m_pContext->pEventBus->Publish(event);
+    return true;
 }
 
 bool CAmbixDevice::Logout()
@@ -101,6 +140,8 @@ bool CAmbixDevice::Logout()
     AMBIX_API_UnsubscribeEvent(handle);
     if (!AMBIX_API_Logout(handle))
         return false;
+    // Its list, asked for again, comes before the clearing or never.
+    m_listRetry.Stop();
     if (m_pContext && m_pContext->pEventBus)
         m_pContext->pEventBus->Publish(AmbixDeviceClearPlanEvent{handle});
     m_handle = 0;
@@ -110,7 +151,8 @@ bool CAmbixDevice::Logout()
 void CAmbixDevice::SessionDropped(long handle)
 {
     long current = handle;
-    m_handle.compare_exchange_strong(current, 0);
+    if (m_handle.compare_exchange_strong(current, 0))
+        m_listRetry.Stop(); // its list, asked for again, comes before the clearing or never
 }
 
 void CAmbixDevice::EventCallBack(long, int type, void* record, void* user)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceFactory.h"
+#include "PacedRetry.h"
 
 #include <services/devicemgr/IDevice.h>
 
@@ -11,7 +12,8 @@ namespace Nodolink {
 
 // The device object of kind 2: a room-equipment controller reached through
 // the room-equipment client library. It logs in, publishes the controller's
-// device list, turns the controller's notifications into tagEventData and
+// device list (asked again at a bounded pace while the controller has not
+// answered it, for as long as the session lasts), turns the controller's notifications into tagEventData and
 // forwards the room-equipment page's scene, control and status calls with
 // its session handle, unchanged.
 class CAmbixDevice : public DeviceMgr::IDevice {
@@ -34,7 +36,8 @@ public:
     const char* GetIP() override { return m_ip.c_str(); }
     const char* GetName() override { return m_strName.c_str(); }
     void SetName(const char* name) override { m_strName = name ? name : ""; }
-    int GetPort() override { return 0; }
+    // The port the last login reached.
+    int GetPort() override { return m_port.load(); }
     const char* GetUser() override { return ""; }
     const char* GetPassword() override { return ""; }
     long GetDeviceId() override { return m_handle.load(); }
@@ -74,12 +77,17 @@ public:
 
 private:
     static void EventCallBack(long handle, int type, void* record, void* user);
-    void PublishDeviceList(long handle, const std::string& ip, int port);
+    // Reads the controller's device list and publishes it; false when the
+    // controller did not give it.
+    bool PublishDeviceList(long handle, const std::string& ip, int port);
 
     SvrBusContext* m_pContext;
     std::atomic<long> m_handle{0}; // the controller session, 0 when not logged in
     std::atomic<bool> m_bEnded{false}; // EndSession ran: no session is kept from now on
     const std::string m_ip;        // the controller's address
+    std::atomic<int> m_port{0};    // the port of the last login
+    // The device list asked again while the session's first read got no list.
+    PacedRetry m_listRetry;
 };
 
 } // namespace Nodolink

@@ -156,3 +156,26 @@ TEST_F(Faults, ASilentControllerIsDroppedOnceAfterSixtySeconds)
 }
 
 } // namespace
+
+// A controller slow to list its devices: the list asked for is given up at
+// the answer time, and its late answer is not taken for the next ask, which
+// the controller, quick again, answers with its devices.
+TEST_F(Faults, ADeviceListGivenUpOnIsAskedAgainAndItsLateAnswerIsNotTakenForTheNext)
+{
+    m_controller->HoldDeviceListAnswers();
+    auto list = std::make_unique<tagAmbixDeviceArray>();
+    std::memset(list.get(), 0, sizeof *list);
+    EXPECT_EQ(AMBIX_API_GetDeviceList(m_handle, "All", list.get()), -1) << "no answer in time";
+    EXPECT_EQ(list->Count, 0);
+    ASSERT_EQ(m_controller->Held(), 1);
+    m_controller->ReleaseHeld(); // answered late, then at once
+    std::memset(list.get(), 0, sizeof *list);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(AMBIX_API_GetDeviceList(m_handle, "All", list.get()), 0);
+    EXPECT_LT(MsSince(start), ScaledMs(5000)) << "answered, not timed out";
+    const std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices();
+    ASSERT_EQ(list->Count, static_cast<int>(devices.size()));
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        EXPECT_STREQ(list->Items[i].DeviceID, devices[i].id.c_str());
+    EXPECT_EQ(m_controller->Held(), 0);
+}

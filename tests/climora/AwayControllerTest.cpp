@@ -44,10 +44,6 @@ int Occurrences(const std::string& text, const QString& part)
     return count;
 }
 
-// A controller answering this late answers after the client's time-out
-// (its answer time, 5 s, scaled by the tests' 0.1).
-constexpr int kSlowerThanTheTimeOutUs = 800000;
-
 class AwayController : public TwoControllers {
 protected:
     // A and B hold the same devices under the same names; A's lamp and
@@ -238,6 +234,44 @@ TEST_F(AwayController, ConfirmingWhileBIsSlowKeepsBsBindings)
     ASSERT_NO_FATAL_FAILURE(ClickSwitch(1));
     EXPECT_EQ(Held(m_b, "lamp-1").on, 1) << "control 2 switched B's lamp";
     EXPECT_EQ(RequestsNaming(m_a, "Control", "lamp-1"), 0);
+    EXPECT_EQ(m_boxes.Texts(), QStringList());
+}
+
+// B answers later than the client's time-out while "管理" is confirmed
+// untouched, is logged out while still slow, "管理" is confirmed untouched
+// again, and B logs in again answering at once: B's bound controls come
+// online on B's new session, and a click on each reaches B, not A.
+TEST_F(AwayController, BSlowAtAConfirmThenLoggedOutAndInAgainComesBackToItsControls)
+{
+    ASSERT_NO_FATAL_FAILURE(StartFourBound());
+    const QByteArray bound = BindingBytes();
+    m_b.sim->SetAnswerDelayUs(kSlowerThanTheTimeOutUs);
+    for (int confirm = 0; confirm < 2; ++confirm) {
+        RunConfigDialog([this](QWidget* dialog) { Click(dialog->findChild<QPushButton*>("btnConform")); });
+        Settle();
+        EXPECT_EQ(BindingBytes(), bound) << "confirm " << confirm << " kept every binding";
+        if (confirm == 0) {
+            ASSERT_NO_FATAL_FAILURE(Logout(m_b));
+            ASSERT_TRUE(WaitFor([this] { return Look(1) == "Ceiling lamp（B）, bound, offline, exists, off"; }))
+                << Look(1);
+        }
+    }
+    m_b.sim->SetAnswerDelayUs(0);
+    ASSERT_NO_FATAL_FAILURE(LoginAgain(m_b));
+    ASSERT_TRUE(WaitFor([this] {
+        return Look(1) == "Ceiling lamp（B）, bound, online, exists, off" &&
+               Look(3) == "Desk dimmer（B）, bound, online, exists, off 40";
+    })) << Look(1) << " / " << Look(3);
+    m_a.sim->ClearRequests();
+    m_b.sim->ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(ClickSwitch(1));
+    ASSERT_NO_FATAL_FAILURE(ClickSwitch(3));
+    EXPECT_EQ(Held(m_b, "lamp-1").on, 1) << "control 2 switched B's lamp";
+    EXPECT_EQ(Held(m_b, "dimmer-1").on, 1) << "control 4 switched B's dimmer";
+    EXPECT_EQ(RequestsNaming(m_b, "Control", "lamp-1"), 1);
+    EXPECT_EQ(RequestsNaming(m_b, "Control", "dimmer-1"), 1);
+    EXPECT_EQ(RequestsNaming(m_a, "Control", "lamp-1") + RequestsNaming(m_a, "Control", "dimmer-1"), 0)
+        << "A received no command";
     EXPECT_EQ(m_boxes.Texts(), QStringList());
 }
 

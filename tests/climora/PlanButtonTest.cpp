@@ -1,4 +1,5 @@
-// The plan buttons: loaded from the controller when it arrives (five tries),
+// The plan buttons: loaded from the controller when it arrives (five tries,
+// and again later until it gives them),
 // run by a click, cleared when it goes, renamed and removed by ID.
 #include "ClimoraFixture.h"
 
@@ -75,19 +76,24 @@ TEST_F(PlanRow, TheLoadSucceedsOnItsThirdTry)
     EXPECT_EQ(SceneRequests(), 3);
 }
 
-TEST_F(PlanRow, FiveFailuresEndTheLoadWithoutButtons)
+// Five failures in a row end a round of tries without buttons; the plans of
+// a controller still here are asked for again later, until it gives them.
+TEST_F(PlanRow, FiveFailuresEndARoundWithoutButtonsAndTheLoadIsTriedAgainLater)
 {
     ArriveWithScenes({"Evening"});
     m_controller->FailNextAnswers(6, 500, "ConfigSceneMode");
     TestSupport::ProgramLogLines programLog;
     ASSERT_NO_FATAL_FAILURE(LoginController());
     const bool tried = WaitFor([&] { return SceneRequests() >= 5; });
-    Pump(100);
     const std::string console = programLog.Text();
     ASSERT_TRUE(tried);
-    EXPECT_EQ(SceneRequests(), 5) << "no sixth try";
     EXPECT_NE(console.find("第5次自动加载预案失败\n"), std::string::npos) << console;
     EXPECT_TRUE(PlanButtons().empty());
+    // Asked again later, one try at a time: the first fails too, the next gives the plans.
+    ASSERT_TRUE(WaitFor([&] { return PlanButtons().size() == 1; })) << SceneRequests();
+    EXPECT_EQ(PlanTexts(), QStringList{"Evening"});
+    EXPECT_EQ(SceneRequests(), 7);
+    EXPECT_NE(programLog.Text().find("第1次自动加载预案成功\n"), std::string::npos) << programLog.Text();
     EXPECT_TRUE(m_boxes.Boxes().isEmpty()) << "the load reports to the console and log only";
 }
 

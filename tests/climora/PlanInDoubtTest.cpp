@@ -4,8 +4,11 @@
 // late: its next notice has the plan's devices read, each step judged by what
 // its kind of device reports after it, and the page says the plan ran after
 // all and marks it. B holds the shipped world's devices and plans (with a
-// curtain step each) and one without a curtain. Judged by what the
-// controllers hold and the boxes shown.
+// curtain step each) and one without a curtain. A controller that answers
+// every request later than the client's wait: a run it carried out is told
+// once its devices report the plan's states, and a run it never carried out
+// is read again a few times at most, then given up. Judged by what the
+// controllers hold and received, and the boxes shown.
 #include "CaseName.h"
 #include "TwoControllersFixture.h"
 
@@ -13,6 +16,8 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -107,5 +112,76 @@ INSTANTIATE_TEST_SUITE_P(ShippedPlans, PlanInDoubt,
                          ::testing::Values(LatePlan{"Meeting", 1, 80, 100, 1}, LatePlan{"Leave", 0, -1, 0, 0},
                                            LatePlan{"Lamp and air", 1, -1, -1, 1}),
                          [](const ::testing::TestParamInfo<LatePlan>& info) { return CaseName(info.param.name); });
+
+class SlowPlanRun : public TwoControllers {
+protected:
+    // A arrives with "Evening", which switches its lamp (on) off; then A
+    // answers every request late.
+    void StartSlowWithAPlan()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartPage());
+        ASSERT_NO_FATAL_FAILURE(Arrive(m_a, DevicesA(), [](AmbixSim::FakeController& a) {
+            a.AddScene("Evening", {Step("lamp-1", "CommLight", "<Power>Off</Power>")});
+        }));
+        ASSERT_TRUE(WaitFor([this] { return PlanTexts() == QStringList{"Evening"} && Settled(); }))
+            << PlanTexts().join(",").toStdString();
+        m_a.sim->SetAnswerDelayUs(kSlowerThanTheTimeOutUs);
+    }
+
+    // A status read through A's device object; 0 once A answered it in time,
+    // and so every request before it (A serves one at a time).
+    int ReadLamp()
+    {
+        const std::shared_ptr<DeviceMgr::IDevice> device = m_proxy->FindDevice(m_a.handle).lock();
+        if (!device)
+            return -1;
+        ControlOrdinaryLamp lamp;
+        std::memset(&lamp, 0, sizeof lamp);
+        tagAMBIX_DEVICE_ID key = {"lamp-1", "CommLight"};
+        return device->GetDeviceStatusByID(&key, reinterpret_cast<tagAmbixBaseControl*>(&lamp));
+    }
+};
+
+TEST_F(SlowPlanRun, ARunTheSlowControllerCarriedOutIsToldOnceItsDevicesReportIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSlowWithAPlan());
+    Click(PlanButton("Evening"));
+    const QString now = QCoreApplication::translate(
+        "QAmbixMainWidget",
+        "The controller's answer did not come in time; the states its devices reported since show the plan run");
+    const QString later = QCoreApplication::translate(
+        "QAmbixMainWidget", "The plan \"%1\" ran after all: the states its controller's devices reported since show it")
+                              .arg("Evening");
+    ASSERT_TRUE(WaitFor([&] { return m_boxes.Texts().contains(now) || m_boxes.Texts().contains(later); }))
+        << m_boxes.Texts().join("|").toStdString();
+    Settle();
+    // Told once it is known: at the end of the read made after the run, or
+    // at the first notice after it when that one came later.
+    EXPECT_TRUE(m_boxes.Texts() == QStringList{now} || m_boxes.Texts() == (QStringList{kNoAnswerText, later}))
+        << m_boxes.Texts().join("|").toStdString();
+    EXPECT_EQ(Held(m_a, "lamp-1").on, 0) << "the plan ran";
+    m_a.sim->SetAnswerDelayUs(0);
+}
+
+TEST_F(SlowPlanRun, ARunInDoubtIsReadAgainAFewTimesAtMostThenGivenUp)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSlowWithAPlan());
+    m_a.sim->SetControlResult(0); // it never carries the plan out
+    const int before = SceneRequestsOf(m_a);
+    Click(PlanButton("Evening"));
+    ASSERT_TRUE(WaitFor([&] { return !m_boxes.Texts().isEmpty(); }));
+    Settle();
+    EXPECT_EQ(m_boxes.Texts(), QStringList{kNoAnswerText});
+    // Six notices, each handed on, its read (if any) ended before the next.
+    for (int notice = 0; notice < 6; ++notice) {
+        Barrier(m_a.sim.get());
+        Settle();
+    }
+    m_a.sim->SetAnswerDelayUs(0);
+    ASSERT_TRUE(WaitFor([this] { return ReadLamp() == 0; })) << "every request before answered";
+    EXPECT_EQ(SceneRequestsOf(m_a) - before, 1 + 3) << "the read after the run, then three after notices";
+    EXPECT_EQ(m_boxes.Texts(), QStringList{kNoAnswerText});
+    EXPECT_EQ(Held(m_a, "lamp-1").on, 1) << "the plan never ran";
+}
 
 } // namespace

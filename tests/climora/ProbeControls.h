@@ -22,7 +22,7 @@ public:
     void setTitle(const QString& title) override { m_title = title; }
     void setBindStatus(bool bound) override { m_bound = bound; }
     void setOnlineStatus(bool online) override { m_online = online; }
-    void setStatusWaiting(bool waiting) override { m_waiting = waiting; }
+    void showStatusWaiting(bool waiting) override { m_waiting = waiting; }
     void initControl(tagAmbixBaseControl* record) override;
     int ownDeviceType() const override;
 

@@ -5,8 +5,9 @@
 // the controller's request is out, and releases the answers from there), and
 // what the answer brings shows once it comes: the plan buttons and tiles once
 // each, the scene run, made, renamed or deleted on the controller, a refusal
-// in its box; a button whose request is out waits, disabled. An answer for a
-// controller the page no longer has makes nothing.
+// in its box; a button whose request is out waits, disabled. A controller
+// still logged in whose plan reads were given up shows its plans once it
+// answers again.
 #include "CaseName.h"
 #include "PanelFixture.h"
 
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {kRefused},
                    0,
                    {"Morning", "Lights on"}},
-        SilentCase{"the plans of a controller the page no longer has make no buttons",
+        SilentCase{"the plans of a controller still here that answers after a round given up show once it answers",
                    [](SilentPlans* t) {
                        ASSERT_NO_FATAL_FAILURE(t->ControllerWithScenes());
                        t->HoldAndWatch(false);
@@ -261,8 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    return true;
                            return false;
                        }));
+                       // The first is still logged in: its plans are read again until it gives them.
+                       ASSERT_TRUE(t->WaitFor([t] { return t->PlanButtons().size() == 2; }));
                    },
-                   {},
+                   {"Morning", "Lights on"},
                    {},
                    {},
                    {},

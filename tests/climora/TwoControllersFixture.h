@@ -35,6 +35,10 @@ inline const Binding kLampA = {"lamp-1", "Ceiling lamp", "CommLight", "1"};
 inline const Binding kLampB = {"lamp-1", "B lamp", "CommLight", "1"};
 inline const Binding kDimmerA = {"dimmer-1", "Desk dimmer", "LevelLight", "1"};
 
+// A controller answering this late answers after the client's time-out
+// (its answer time, 5 s, scaled by the tests' 0.1).
+constexpr int kSlowerThanTheTimeOutUs = 800000;
+
 // A scene step as the controller keeps it.
 inline std::string Step(const std::string& id, const std::string& type, const std::string& state)
 {

@@ -178,6 +178,12 @@ void FakeController::HoldSceneModeAnswers()
     m_holdNaming.push_back("<DeviceType>SceneMode</DeviceType>");
 }
 
+void FakeController::HoldDeviceListAnswers()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holdNaming.push_back("\r\nAction:GetDeviceList\r\n");
+}
+
 int FakeController::Held() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -78,6 +78,9 @@ public:
     // and running one) are held as HoldAnswersNaming holds; ReleaseHeld()
     // answers them, and a closed connection drops them.
     void HoldSceneModeAnswers();
+    // Device-list requests are held as HoldAnswersNaming holds (a controller
+    // slow to list its devices); ReleaseHeld() answers them.
+    void HoldDeviceListAnswers();
     // Requests held so far and not yet answered.
     int Held() const;
     // Answers the held requests naming `id` (every held one when empty) in
