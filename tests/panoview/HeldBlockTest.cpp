@@ -25,7 +25,6 @@ using velmora::sim::SimControl;
 namespace {
 
 constexpr char kSceneWrite[] = "VQNET_SetMonitorWallScene";
-constexpr char kSceneRead[] = "VQNET_GetMonitorWallScene";
 
 class HeldBlock : public GivenUpRequests {
 public:
@@ -234,33 +233,35 @@ TEST_F(HeldBlock, RequestsForAWindowANoticeTookAwayAreNotSent)
     EXPECT_TRUE(Told(NotSent("raising Window 2"))) << AllTold();
 }
 
-// A scene written by the automatic layout, done by the decoder and answered
-// past the page's wait; its answer carries the wall as the decoder read it
-// back then. Another console meanwhile leaves window 0 alone on the top
-// block. The late answer is not shown: the wall is read again, and the page
-// ends as the decoder holds it.
-TEST_F(HeldBlock, ALateSceneWriteIsNotShownAndTheWallIsReadAgain)
+// A scene written by the automatic layout is held by the decoder before it
+// writes it, past the page's wait; the operator clicks window 1, whose raise
+// waits. The decoder then writes the scene, which replaces the wall's
+// windows, and answers late: the answer is not shown, the raise asked of the
+// window the scene replaced is not sent (told), and the wall is read again,
+// so the page ends as the decoder holds it.
+TEST_F(HeldBlock, ALateSceneWriteIsNotShownAndWhatWaitedForItsWindowsIsNotSent)
 {
     OpenHallSettled();
     NXGUI::SetKitTimeScale(kShortWait);
-    SimControl::holdCalls(kSceneWrite, true, "decoder-hall", 1);
+    SimControl::holdCalls(kSceneWrite, false, "decoder-hall", 1);
     PressTool("AutoLayout");
     ASSERT_TRUE(WaitHeld(kSceneWrite));
     WaitForTheGiveUp("The device did not answer writing the wall's scene in time.");
-    ASSERT_TRUE(WaitFor([&] { return Settled(); }));
+    ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Top()) == 2 && Settled(); }));
     QTest::qWait(200); // the read after the give-up
-    // The write's read-back, done and held: it tells of the wall as laid out.
-    SimControl::holdCalls(kSceneRead, true, "decoder-hall", 1);
-    SimControl::releaseCalls(kSceneWrite);
-    ASSERT_TRUE(WaitHeld(kSceneRead));
-    ASSERT_NO_FATAL_FAILURE(AnotherConsoleLeavesCamera7InWindow0());
+    ASSERT_NO_FATAL_FAILURE(ClickWindow(Top(), Canvas()->FindWindowIndex(Top(), 1)));
+    EXPECT_TRUE(Told(Waits("raising Window 2"))) << AllTold();
     TestSupport::QueuedSignalSpy scenes(m_page.data(), &QTvWallWidget::sgnGetTVWallSceneEvent);
-    SimControl::releaseCalls(kSceneRead);
+    SimControl::releaseCalls(kSceneWrite);
 
     ASSERT_TRUE(WaitFor([&] { return scenes.count() >= 2 && AllSettled(); }))
         << scenes.count() << " scene answers; " << AllTold();
     QTest::qWait(300);
-    EXPECT_EQ(BlockWindows("decoder-hall", "hall-top").size(), 1) << TopJson();
-    EXPECT_EQ(Canvas()->GetWindowCount(Top()), 1) << "the late answer's scene is shown";
-    EXPECT_EQ(TopCanvasRect(0), TopWindow(0).value("rect").toArray());
+    EXPECT_TRUE(Told(NotSent("raising Window 2"))) << AllTold();
+    const QJsonArray decoder = BlockWindows("decoder-hall", "hall-top");
+    ASSERT_EQ(Canvas()->GetWindowCount(Top()), decoder.size()) << TopJson();
+    for (const QJsonValue& w : decoder) {
+        const int id = w.toObject().value("id").toInt();
+        EXPECT_EQ(TopCanvasRect(id), w.toObject().value("rect").toArray()) << "window " << id;
+    }
 }
