@@ -310,7 +310,8 @@ TEST_F(LatePolicyAnswers, ALateReadNeverShowsOnTheWindowOpenedUnderItsId)
 // The panel stays open on window 0 while its read, or a write of a step, is
 // held past the page's wait; meanwhile another console sets the window's
 // policy to 300. The late answer is not applied (a read's tells of 200, a
-// write's of the step): the panel reads the decoder again and shows 300.
+// write's of the step): the panel reads the decoder again and shows 300,
+// and the page reads the wall again.
 struct LatePolicyCall {
     const char* name;
     bool write;
@@ -346,10 +347,13 @@ TEST_P(ALatePolicyAnswer, HasTheOpenPanelReadTheDecoderAgain)
     ASSERT_TRUE(SetPolicyElsewhere(300));
     ASSERT_TRUE(WaitFor([&] { return DecoderPolicy(0) == 300; }));
     QTest::qWait(200); // the scene notice
+    TestSupport::QueuedSignalSpy scenes(m_page.data(), &QTvWallWidget::sgnGetTVWallSceneEvent);
     SimControl::releaseCalls(call);
 
     EXPECT_TRUE(WaitFor([&] { return panel->Slider()->value() == 300 && AllSettled(); }))
         << "the panel shows " << panel->Slider()->value() << "; " << AllTold();
+    // As after any late answer, the page reads the wall again.
+    EXPECT_TRUE(WaitFor([&] { return scenes.count() >= 1; }, 3000)) << "the wall was not read again";
     QTest::qWait(200);
     EXPECT_EQ(panel->Slider()->value(), 300);
     EXPECT_TRUE(panel->isVisible());
