@@ -644,14 +644,10 @@ void CPrePlanThumbNailDlg::sltDealWithLoadPrePlans(IPrePlan::LoadPrePlansEvent e
     // Another caller's recall (the home page's, not numbered) is shown as it
     // comes; the tile's own are found by their numbers.
     if (event.requestId != 0 || m_recalls.contains(0)) {
-        if (!m_recalls.remove(event.requestId)) {
-            // A recall given up on, done late: the page reads what the wall
-            // shows now; the plan's scenes are not written over newer changes.
-            if (event.success)
-                if (QTvWallWidget* pPage = QTvWallWidget::GetInstance())
-                    pPage->ReadWallAfterGiveUp(event.deviceId);
+        // A recall given up on, done late: the plan's scenes are not written
+        // over newer changes (the page reads what the wall shows now).
+        if (!m_recalls.remove(event.requestId))
             return;
-        }
         if (m_recalls.isEmpty())
             emit sgRecallOut(false);
     }

@@ -148,11 +148,15 @@ void BlockOrder::Pump()
             if (!entry || entry->out || !IsFront(*entry))
                 continue;
             // The window it was made for has gone (closed, replaced, its
-            // block split): nothing is sent to the window now under its id.
+            // block split, gone from a read): nothing is sent to the window
+            // now under its id. The operator hears of a request of theirs.
             if (entry->request.gone && entry->request.gone(number)) {
                 Foundation::Log(Foundation::LogLevel::Info,
                                 "[BlockOrder] request %u (%s) not sent: its window has gone", number,
                                 entry->request.what.toLocal8Bit().constData());
+                if (entry->request.kind != Kind::Read)
+                    NotifyManager::addNotify(
+                        tr("The window has left the wall meanwhile: %1 is not sent.").arg(entry->request.what), 1);
                 End(number);
                 sentOrDropped = true;
                 continue;

@@ -67,8 +67,10 @@ public:
         int windowId = -1;
         QPointer<QObject> window; // the window it is about, as the canvas drew it then
         // Whether the window it is about has left since the request of that
-        // number was made (closed, replaced, split): then it is not sent, as
-        // nothing may reach a window opened under the id since.
+        // number was made (closed, replaced, split, gone from a read, or its
+        // id names another window now): then it is not sent, as nothing may
+        // reach a window opened under the id since, and the operator hears
+        // of it (unless it only read).
         std::function<bool(unsigned number)> gone;
         QString what; // for the operator: "raising Window 1"
         int waitMs = kWindowWaitMs;
@@ -103,8 +105,6 @@ public:
     // The answer of that number came from that device: the request ends and
     // the next ones of its blocks leave.
     Answer Settle(long devId, unsigned number);
-    // Settle, true for an answer on time.
-    bool Answered(long devId, unsigned number) { return Settle(devId, number) == Answer::OnTime; }
     // The device's session ended (logged out): nothing of what was asked of
     // it is out there any more. Every request of that device ends unsent or
     // unanswered, and its blocks are free.

@@ -85,19 +85,21 @@ QTvWallOperateWidget::QTvWallOperateWidget(QWidget* parent) : NXGUI::NxTVWallOpe
                     emit sgnDecodePolicyWritten(event, SettleWindowAnswer(event.deviceId, event.requestId));
                 });
         // So do the plan pages' (whichever page or tile asked, and whether it
-        // is still there).
+        // is still there). A recall done late replaced the wall's windows.
         using Panolink::IPrePlan;
         Panoview::QPanoview* pModule = Panoview::g_pPanoview;
         connect(pModule, &Panoview::QPanoview::sgnSavePrePlanEvent, this,
-                [this](IPrePlan::SavePrePlanEvent e) { m_pOrder->Answered(e.deviceId, e.requestId); });
+                [this](IPrePlan::SavePrePlanEvent e) { SettleAnswer(e.deviceId, e.requestId); });
         connect(pModule, &Panoview::QPanoview::sgnReplacePrePlanEvent, this,
-                [this](IPrePlan::ReplacePrePlanEvent e) { m_pOrder->Answered(e.deviceId, e.requestId); });
-        connect(pModule, &Panoview::QPanoview::sgnLoadPrePlansEvent, this,
-                [this](IPrePlan::LoadPrePlansEvent e) { m_pOrder->Answered(e.deviceId, e.requestId); });
+                [this](IPrePlan::ReplacePrePlanEvent e) { SettleAnswer(e.deviceId, e.requestId); });
+        connect(pModule, &Panoview::QPanoview::sgnLoadPrePlansEvent, this, [this](IPrePlan::LoadPrePlansEvent e) {
+            if (SettleAnswer(e.deviceId, e.requestId) == BlockOrder::Answer::Late && e.success)
+                WallWindowsLeftLate(e.deviceId, e.tvWallId);
+        });
         connect(pModule, &Panoview::QPanoview::sgnDeleteAllPrePlanEvent, this,
-                [this](IPrePlan::DeleteAllPrePlanEvent e) { m_pOrder->Answered(e.deviceId, e.requestId); });
+                [this](IPrePlan::DeleteAllPrePlanEvent e) { SettleAnswer(e.deviceId, e.requestId); });
         connect(pModule, &Panoview::QPanoview::sgnAddCombinePrePlanEvent, this,
-                [this](IPrePlan::AddCombinePrePlanEvent e) { m_pOrder->Answered(e.deviceId, e.requestId); });
+                [this](IPrePlan::AddCombinePrePlanEvent e) { SettleAnswer(e.deviceId, e.requestId); });
     }
     m_iTimerId = startTimer(1000, Qt::CoarseTimer);
 }
@@ -691,7 +693,7 @@ void QTvWallOperateWidget::CloseWindowLocal(long devId, int windowId, const QStr
     if (m_pWindowManager)
         m_pWindowManager->ClearWindowSource(devId, compositeId, windowId);
     DeleteWindow(screen, window);
-    NoteWindowGone(devId, compositeId, windowId);
+    NoteWindowLeft(devId, compositeId, windowId);
     if (m_pWindowManager)
         m_pWindowManager->RemoveWindow(devId, compositeId, windowId);
 }

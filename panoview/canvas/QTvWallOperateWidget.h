@@ -179,23 +179,32 @@ public:
     // the order: its answer carries it back.
     unsigned NextRequest() { return m_pOrder->NextNumber(); }
     // True for the request of that number (and its answer) made before the
-    // window of that id last left the canvas (closed, replaced, split): it
-    // tells of that window, not of one opened under the same id since.
+    // window of that id last left the canvas: it tells of that window, not of
+    // one opened under the same id since. False for a request nobody here
+    // numbered.
     bool IsLateSourceAnswer(long devId, const QString& compositeId, int windowId, unsigned requestId) const;
-    // The window with that id left the canvas (closed, or its screen split).
-    void NoteWindowGone(long devId, const QString& compositeId, int windowId);
-    // The window with that id left by a request of the page's own (its close,
-    // a replace, its block's split), answered: a request made for it before
-    // and still waiting is not sent to the window opened under its id since.
+    // The window with that id left the wall: closed, replaced or split by the
+    // page's request, or gone from a read of the wall or a notice. A request
+    // made for it before and still waiting is not sent to a window opened
+    // under its id since.
     void NoteWindowLeft(long devId, const QString& compositeId, int windowId);
     bool HasLeftSince(long devId, const QString& compositeId, int windowId, unsigned number) const;
+    // A late answer says those windows of the block left the device (all of
+    // them when ids is empty): the late answer is not applied, but the
+    // windows it took away leave the canvas, so that nothing waiting for
+    // them, or asked of them until the wall is read again, reaches a window
+    // the device opened under their ids.
+    void WindowsLeftLate(long devId, const QString& compositeId, const std::vector<int>& ids = {});
+    // The same for every block of the wall, when the canvas shows it.
+    void WallWindowsLeftLate(long devId, int wallId);
+    // Every answer to a request in a block's order ends it here: what it is
+    // to the page. A late one (to a request the page gave up on) is never
+    // applied; sgnLateAnswer has the wall read again.
+    BlockOrder::Answer SettleAnswer(long devId, unsigned requestId);
     // The source the replaced window showed when the replace of that number
     // was sent (taken once, with its answer); false for a request the canvas
     // did not send as a replace.
     bool TakeReplacedSource(unsigned requestId, Panolink::WindowSource_t& source);
-    // A close of the window at those indexes was asked and is not answered:
-    // a second press asks nothing more.
-    bool IsCloseAsked(int screen, int window) const { return IsClosing(screen, window); }
     // The close of that window was refused or given up: it takes drags again.
     void CloseEnded(long devId, const QString& compositeId, int windowId);
     // Whether the answer of that number is for a window still on the canvas:
@@ -274,6 +283,9 @@ signals:
     // The page stopped waiting for a request about that device's wall: what
     // the wall shows is read again.
     void sgnRequestGivenUp(long devId);
+    // The answer of a request the page had given up on came: it tells of the
+    // device as it was when it did the request, so the wall is read again.
+    void sgnLateAnswer(long devId, unsigned requestId);
     // The decode-policy panel's answers, once their requests ended in the
     // order (direct connections only).
     void sgnDecodePolicyRead(Panolink::ITVWall::GetDecodePolicyEvent event, QTvWallOperateWidget::WindowAnswer answer);
@@ -307,6 +319,11 @@ private:
                                                      const std::vector<int>& closing, int reusedId);
     // The window's stacking value above every other window's (a press, a drop).
     void StackOnTop(int screen, int window);
+    // Whether the window a request was made for has left: its id left since
+    // the request's number, or (asked of a drawn window, its block shown) the
+    // id names no window or another window object than the one chosen.
+    bool HasWindowLeft(long devId, const QString& compositeId, int windowId, bool named,
+                       const QPointer<QObject>& chosen, unsigned number) const;
     // Sends the request; the window's object names the window it is about.
     unsigned OrderRequest(WindowRequests::Kind kind, long devId, const QString& compositeId, int windowId,
                           QObject* window, Send send, BlockOrder::Merge merge, const QString& what);
@@ -394,8 +411,6 @@ private:
     // goes back there.
     std::map<const QObject*, std::pair<QPointer<QObject>, NXGUI::StructScaleRect>> m_mapClosingPlace;
     // Per window key, the last request number handed out before the window left.
-    std::map<std::tuple<long, QString, int>, unsigned> m_mapWindowGoneAt;
-    // The same, for windows that left by the page's own requests.
     std::map<std::tuple<long, QString, int>, unsigned> m_mapWindowLeftAt;
     // Per replace request out, the source its first new window inherits: read
     // as the request leaves, since a notice of the device may rewrite the

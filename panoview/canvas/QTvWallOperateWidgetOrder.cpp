@@ -66,11 +66,12 @@ bool QTvWallOperateWidget::IsClosing(int screen, int window) const
 
 bool QTvWallOperateWidget::IsLeaving(long devId, const QString& compositeId, int windowId) const
 {
-    // Its close, a replace of it by drawn or split windows, or a split of its
-    // block is asked.
+    // Its close, or a replace of it by drawn or split windows, is asked. A
+    // split of its block may never be made (a device that holds it): what is
+    // asked of the window meanwhile waits behind it, told so, and is not sent
+    // once the split took the window away.
     return windowId >= 0 && (m_pOrder->Holds(Kind::Close, devId, compositeId, windowId) ||
-                             (!IsPlatformDevice(devId) && m_pOrder->Holds(Kind::Open, devId, compositeId, windowId)) ||
-                             m_pOrder->HoldsOnBlock(Kind::Split, devId, compositeId));
+                             (!IsPlatformDevice(devId) && m_pOrder->Holds(Kind::Open, devId, compositeId, windowId)));
 }
 
 bool QTvWallOperateWidget::RefuseWhileClosing(Kind kind, long devId, const QString& compositeId, int windowId)
@@ -110,10 +111,13 @@ unsigned QTvWallOperateWidget::OrderRequest(Kind kind, long devId, const QString
     request.window = window;
     request.what = what;
     request.merge = merge;
-    if (windowId >= 0)
-        request.gone = [this, devId, compositeId, windowId](unsigned number) {
-            return HasLeftSince(devId, compositeId, windowId, number);
+    if (windowId >= 0) {
+        const bool named = window != nullptr;
+        const QPointer<QObject> chosen(window);
+        request.gone = [this, devId, compositeId, windowId, named, chosen](unsigned number) {
+            return HasWindowLeft(devId, compositeId, windowId, named, chosen, number);
         };
+    }
     request.send = [this, kind, devId, compositeId, windowId, send](unsigned number) {
         // Its answer finds the window that asked by the number: the window
         // of that id as the canvas draws it when the request leaves.
@@ -178,10 +182,55 @@ void QTvWallOperateWidget::NoteWindowLeft(long devId, const QString& compositeId
     m_mapWindowLeftAt[std::make_tuple(devId, compositeId, windowId)] = m_pOrder->LastNumber();
 }
 
+void QTvWallOperateWidget::WindowsLeftLate(long devId, const QString& compositeId, const std::vector<int>& ids)
+{
+    const int screen = devId == m_lDevId ? FindScreenIndex(compositeId) : -1;
+    std::vector<int> left = ids;
+    if (left.empty() && screen >= 0)
+        for (int id : GetAllWindowUserDatas(screen))
+            left.push_back(id);
+    for (int id : left) {
+        // Not shown (another wall on the canvas): the id alone is marked.
+        NoteWindowLeft(devId, compositeId, id);
+        CloseWindowLocal(devId, id, compositeId);
+    }
+}
+
+void QTvWallOperateWidget::WallWindowsLeftLate(long devId, int wallId)
+{
+    if (devId != m_lDevId || wallId != m_iTvWallId)
+        return;
+    for (const Panolink::TVWallScreen_t& screen : m_vecScreens)
+        WindowsLeftLate(devId, QString::fromStdString(screen.compositeId));
+}
+
+BlockOrder::Answer QTvWallOperateWidget::SettleAnswer(long devId, unsigned requestId)
+{
+    const BlockOrder::Answer answer = m_pOrder->Settle(devId, requestId);
+    if (answer == BlockOrder::Answer::Late)
+        emit sgnLateAnswer(devId, requestId);
+    return answer;
+}
+
 bool QTvWallOperateWidget::HasLeftSince(long devId, const QString& compositeId, int windowId, unsigned number) const
 {
     const auto left = m_mapWindowLeftAt.find(std::make_tuple(devId, compositeId, windowId));
     return left != m_mapWindowLeftAt.end() && number <= left->second;
+}
+
+bool QTvWallOperateWidget::HasWindowLeft(long devId, const QString& compositeId, int windowId, bool named,
+                                         const QPointer<QObject>& chosen, unsigned number) const
+{
+    if (HasLeftSince(devId, compositeId, windowId, number))
+        return true;
+    // Asked of a window the canvas drew: that window object is the one meant,
+    // not whatever the id names now. Another wall shown meanwhile leaves only
+    // the ids to judge by.
+    const int screen = devId == m_lDevId ? FindScreenIndex(compositeId) : -1;
+    if (!named || screen < 0)
+        return false;
+    const int window = FindWindowIndex(screen, windowId);
+    return chosen.isNull() || window < 0 || GetWindowObject(screen, window) != chosen.data();
 }
 
 void QTvWallOperateWidget::CloseEnded(long devId, const QString& compositeId, int windowId)

@@ -464,15 +464,8 @@ void QTvWallOperateWidget::sltOpenWindowAnswer(Panolink::ITVWall::OpenWindowEven
 bool QTvWallOperateWidget::IsLateSourceAnswer(long devId, const QString& compositeId, int windowId,
                                               unsigned requestId) const
 {
-    if (requestId == 0)
-        return false; // not the canvas's or the page's request
-    const auto gone = m_mapWindowGoneAt.find(std::make_tuple(devId, compositeId, windowId));
-    return gone != m_mapWindowGoneAt.end() && requestId <= gone->second;
-}
-
-void QTvWallOperateWidget::NoteWindowGone(long devId, const QString& compositeId, int windowId)
-{
-    m_mapWindowGoneAt[std::make_tuple(devId, compositeId, windowId)] = m_pOrder->LastNumber();
+    // A request nobody here numbered is not the canvas's or the page's.
+    return requestId != 0 && HasLeftSince(devId, compositeId, windowId, requestId);
 }
 
 bool QTvWallOperateWidget::TakeReplacedSource(unsigned requestId, Panolink::WindowSource_t& source)

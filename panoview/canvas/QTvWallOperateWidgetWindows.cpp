@@ -300,10 +300,14 @@ void QTvWallOperateWidget::OnCloseWindow(int iScreen, int iWindow)
         CloseWindowLocal(m_lDevId, windowId, compositeId);
         return;
     }
+    if (!m_pTvWall)
+        return;
     // The window stays until the device answers: a second press while its
-    // close is asked is the same close. From now on nothing more is sent for
-    // it, and a drag of it goes back where it stands now.
-    if (!m_pTvWall || IsClosing(iScreen, iWindow))
+    // close (or its replace) is asked is the same close, and says so. From
+    // now on nothing more is sent for it, and a drag of it goes back where it
+    // stands now. Behind another request of its block (a split the device
+    // holds) the close waits, told so, as one from the window list does.
+    if (RefuseWhileClosing(Kind::Close, m_lDevId, compositeId, windowId))
         return;
     const long devId = m_lDevId;
     const unsigned number = OrderWindowRequest(
@@ -554,7 +558,7 @@ bool QTvWallOperateWidget::TakeAnswerForShownWindow(long devId, unsigned request
 QTvWallOperateWidget::WindowAnswer QTvWallOperateWidget::SettleWindowAnswer(long devId, unsigned requestId)
 {
     WindowAnswer answer;
-    answer.order = m_pOrder->Settle(devId, requestId);
+    answer.order = SettleAnswer(devId, requestId);
     // Taken in any case: the request is answered.
     answer.forWindow = TakeAnswerForShownWindow(devId, requestId);
     return answer;

@@ -146,6 +146,10 @@ QTvWallWidget::QTvWallWidget(SvrBusContext* pContext, QWidget* parent) : QWidget
     connect(pCanvas, &QTvWallOperateWidget::SignalOSDEvent, this, &QTvWallWidget::OnOSDEvent);
     connect(pCanvas, &QTvWallOperateWidget::SignalPTZEvent, this, &QTvWallWidget::OnPTZEvent);
     connect(pCanvas, &QTvWallOperateWidget::sgnRequestGivenUp, this, &QTvWallWidget::ReadWallAfterGiveUp);
+    // Queued: the late answer's handler first takes off the canvas the
+    // windows the answer says left, then the wall is read.
+    connect(pCanvas, &QTvWallOperateWidget::sgnLateAnswer, this, &QTvWallWidget::ReadAgainAfterLateAnswer,
+            Qt::QueuedConnection);
     connect(ui.pTvWallMapWidget, &QTvWallMapWidget::sgnWheelEvent, this, &QTvWallWidget::OnWheelEvent);
     connect(ui.pTvWallMapWidget, &QTvWallMapWidget::sgnResizeEvent, this, &QTvWallWidget::OnResizeEvent);
     connect(ui.pTvWallMapWidget, &QTvWallMapWidget::sgnEagleEyeLocated, this, &QTvWallWidget::OnEagleEyeLocated);

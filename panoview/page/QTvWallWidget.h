@@ -114,8 +114,8 @@ public:
     // only as last known, or not known at all; hidden otherwise.
     QLabel* WindowsNotice() const { return m_pWindowsNotice; }
 
-    // The page stopped waiting for a request of that device (or its answer
-    // came after): its wall, when shown, is read again.
+    // The page stopped waiting for a request of that device: its wall, when
+    // shown, is read again.
     void ReadWallAfterGiveUp(long deviceId);
 
     // Buttons back to their normal look; the tool pop-ups hidden.
@@ -255,20 +255,20 @@ private:
     // the wall the canvas shows: another decoder may use the same composite
     // ids, and the previously shown device may still be answering.
     bool IsShownDevice(long deviceId) const;
-    // Ends the answered request in its block's order; true when it was out there.
-    bool EndInOrder(long deviceId, unsigned requestId);
-    // The same, telling a late answer (to a request the page gave up on),
-    // after which the shown wall is read again.
+    // Ends the answered request in its block's order (the canvas's
+    // SettleAnswer, the one way every answer takes): what it is to the page.
+    // A late one (to a request the page gave up on) is never applied, and
+    // the shown wall is read again (ReadAgainAfterLateAnswer).
     BlockOrder::Answer SettleInOrder(long deviceId, unsigned requestId);
     // After a late answer of the shown device, its wall is read again.
-    void ReadAgainIfLate(long deviceId, unsigned requestId, BlockOrder::Answer answer);
+    void ReadAgainAfterLateAnswer(long deviceId, unsigned requestId);
     // An answer about a block of the shown device that is to be applied: its
     // request was answered in the block's order, or it is another caller's.
     bool IsOrderedAnswer(long deviceId, unsigned requestId);
     // An answer about one window of the shown device that is to be applied:
     // answered in the block's order, or another caller's for a window shown;
-    // never a late one.
-    bool IsWindowAnswer(long deviceId, unsigned requestId);
+    // never a late one (late: set when it was).
+    bool IsWindowAnswer(long deviceId, unsigned requestId, bool* late = nullptr);
     // The wall is the one the canvas shows, with no other wall asked for.
     bool IsShownWall(long deviceId, int wallId) const;
     // After a caption editor: the edit goes to the wall it was opened for,

@@ -477,7 +477,15 @@ bool QTvWallWidget::IsAutoLayoutAnswer(const ITVWall::GetTVWallSceneEvent& event
 void QTvWallWidget::sltDealWithLoadScene(ITVWall::GetTVWallSceneEvent event)
 {
     // A scene written ends in the wall's order (a read carries no number).
-    EndInOrder(event.deviceId, event.requestId);
+    // Written late, it is not shown (the wall is read again); made, it took
+    // the windows of the blocks it wrote away.
+    if (SettleInOrder(event.deviceId, event.requestId) == BlockOrder::Answer::Late) {
+        if (event.success)
+            for (const TVWallScene_t& scene : event.scenes)
+                ui.pTvWallOperateWidget->WindowsLeftLate(event.deviceId,
+                                                         QString::fromLocal8Bit(scene.compositeId.c_str()));
+        return;
+    }
     if (event.success && event.requestId != 0)
         NoteWallEdited(event.deviceId, event.tvWallId, true);
     if (!event.success && (IsAutoLayoutAnswer(event) || event.deviceId == m_lSelDevId)) {

@@ -31,16 +31,22 @@ bool IsPlatformClass(int deviceClass)
 void QTvWallWidget::sltDealWithOpenWindow(ITVWall::OpenWindowEvent event)
 {
     // A replace named the window it replaces: the number is taken with the answer.
-    const bool answer = IsWindowAnswer(event.deviceId, event.requestId);
+    bool late = false;
+    const bool answer = IsWindowAnswer(event.deviceId, event.requestId, &late);
     WindowSource_t replaced;
     const bool remembered = ui.pTvWallOperateWidget->TakeReplacedSource(event.requestId, replaced);
     if (!IsShownDevice(event.deviceId))
         return;
     // An open the page gave up on (or one it never asked under that number)
     // opens nothing here: the block is read from the device again, and the
-    // camera dropped for it went to no window (dropped at the give-up).
-    if (!answer)
+    // camera dropped for it went to no window (dropped at the give-up). The
+    // decoder's windows it replaced have left all the same.
+    if (!answer) {
+        if (late && !IsPlatformClass(GetDeviceType(event.deviceId)) && !event.closedWindowIds.empty())
+            ui.pTvWallOperateWidget->WindowsLeftLate(event.deviceId, QString::fromLocal8Bit(event.compositeId.c_str()),
+                                                     event.closedWindowIds);
         return;
+    }
     NoteWindowNews();
     // A window closed here and opened again under its id: the notices that list
     // it now tell of the new window, and the block's news is shown again.
@@ -121,24 +127,17 @@ void QTvWallWidget::ShowOpenedWindows(const ITVWall::OpenWindowEvent& event, con
     }
 }
 
-bool QTvWallWidget::EndInOrder(long deviceId, unsigned requestId)
-{
-    return ui.pTvWallOperateWidget->Order()->Answered(deviceId, requestId);
-}
-
 BlockOrder::Answer QTvWallWidget::SettleInOrder(long deviceId, unsigned requestId)
 {
-    const BlockOrder::Answer answer = ui.pTvWallOperateWidget->Order()->Settle(deviceId, requestId);
-    ReadAgainIfLate(deviceId, requestId, answer);
-    return answer;
+    return ui.pTvWallOperateWidget->SettleAnswer(deviceId, requestId);
 }
 
-void QTvWallWidget::ReadAgainIfLate(long deviceId, unsigned requestId, BlockOrder::Answer answer)
+void QTvWallWidget::ReadAgainAfterLateAnswer(long deviceId, unsigned requestId)
 {
     // A late answer tells of the device as it was when it did the request:
     // never applied, it has the block read again, so that page and device
     // agree once the request settled.
-    if (answer == BlockOrder::Answer::Late && IsShownDevice(deviceId)) {
+    if (IsShownDevice(deviceId)) {
         Foundation::Log(Foundation::LogLevel::Info,
                         "[QTvWallWidget] request %u of device %ld answered after the page gave it up: read again",
                         requestId, deviceId);
@@ -156,7 +155,7 @@ bool QTvWallWidget::IsOrderedAnswer(long deviceId, unsigned requestId)
     return IsShownDevice(deviceId) && (inOrder || requestId == 0);
 }
 
-bool QTvWallWidget::IsWindowAnswer(long deviceId, unsigned requestId)
+bool QTvWallWidget::IsWindowAnswer(long deviceId, unsigned requestId, bool* late)
 {
     // In the block's order nothing else of the page reached the block
     // meanwhile: the ids on the canvas are the device's (a read of the wall
@@ -166,14 +165,21 @@ bool QTvWallWidget::IsWindowAnswer(long deviceId, unsigned requestId)
     // numbered (another caller's) names its window by id.
     const QTvWallOperateWidget::WindowAnswer answer =
         ui.pTvWallOperateWidget->SettleWindowAnswer(deviceId, requestId);
-    ReadAgainIfLate(deviceId, requestId, answer.order);
+    if (late)
+        *late = answer.order == BlockOrder::Answer::Late;
     return IsShownDevice(deviceId) && answer.Applies();
 }
 
 void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)
 {
-    if (!IsWindowAnswer(event.deviceId, event.requestId))
+    bool late = false;
+    if (!IsWindowAnswer(event.deviceId, event.requestId, &late)) {
+        // Closed late, the window has left all the same.
+        if (late && event.success)
+            ui.pTvWallOperateWidget->WindowsLeftLate(event.deviceId, QString::fromLocal8Bit(event.compositeId.c_str()),
+                                                     {event.windowId});
         return;
+    }
     // A window the device did not close stays, and takes requests again.
     if (!event.success) {
         ui.pTvWallOperateWidget->CloseEnded(event.deviceId, QString::fromLocal8Bit(event.compositeId.c_str()),
@@ -183,7 +189,6 @@ void QTvWallWidget::sltDealWithCloseWindow(ITVWall::CloseWindowEvent event)
     }
     NoteWindowNews();
     const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
-    ui.pTvWallOperateWidget->NoteWindowLeft(event.deviceId, compositeId, event.windowId);
     NoteClosedUnnoticed(event.deviceId, compositeId, event.windowId);
     ui.pTvWallOperateWidget->CloseWindowLocal(event.deviceId, event.windowId, compositeId);
 }
@@ -452,8 +457,15 @@ void QTvWallWidget::sltDealWithGetDockStatus(ITVWall::GetDockStatusEvent event)
 void QTvWallWidget::sltDealWithTvWallSplit(ITVWall::TvWallSplitEvent event)
 {
     // A split answered after the page gave it up is not applied: the wall
-    // is read again.
-    if (SettleInOrder(event.deviceId, event.requestId) == BlockOrder::Answer::Late || !IsShownDevice(event.deviceId))
+    // is read again. Made, it took every window of the block away: nothing
+    // that waited for one of them reaches the windows it made.
+    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
+    if (SettleInOrder(event.deviceId, event.requestId) == BlockOrder::Answer::Late) {
+        if (event.success)
+            ui.pTvWallOperateWidget->WindowsLeftLate(event.deviceId, compositeId);
+        return;
+    }
+    if (!IsShownDevice(event.deviceId))
         return;
     NoteWindowNews();
     if (!event.success)
@@ -464,14 +476,11 @@ void QTvWallWidget::sltDealWithTvWallSplit(ITVWall::TvWallSplitEvent event)
         return;
     }
     QTvWallOperateWidget* pCanvas = ui.pTvWallOperateWidget;
-    const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
     const int screen = pCanvas->FindScreenIndex(compositeId);
     if (m_bBackDisplay)
         pCanvas->SwitchAllWindowVideo(false);
-    for (int windowId : pCanvas->GetAllWindowUserDatas(screen)) {
-        pCanvas->NoteWindowGone(event.deviceId, compositeId, windowId);
+    for (int windowId : pCanvas->GetAllWindowUserDatas(screen))
         pCanvas->NoteWindowLeft(event.deviceId, compositeId, windowId);
-    }
     pCanvas->DeleteAllWindows(screen);
     m_pTvWallManager->RemoveScreen(event.deviceId, compositeId);
     pCanvas->OpenWindows(compositeId, {}, event.windows, true);

@@ -1652,6 +1652,10 @@
         <source>The device still holds a request of a block: nothing more is sent to that block until it ends it. Log the device out and in again to end it.</source>
         <translation>设备仍未结束某屏块的请求：在其结束前不再向该屏块发送任何请求。请注销设备并重新登录以结束该请求。</translation>
     </message>
+    <message>
+        <source>The window has left the wall meanwhile: %1 is not sent.</source>
+        <translation>该窗口已在此期间离开电视墙：%1的请求未发送。</translation>
+    </message>
 </context>
 <context>
     <name>FavoriteTree</name>

@@ -9,7 +9,7 @@
 // device late only through the simulator's gates, shortens the page's wait
 // for the give-up alone, acts as the operator and judges the device's state
 // and the canvas.
-#include "RequestAnswersFixture.h"
+#include "GivenUpFixture.h"
 
 #include "settings/DecodePolicyWidget.h"
 #include "settings/SliderEx.h"
@@ -28,60 +28,6 @@
 using velmora::sim::SimControl;
 using namespace CanvasDriver;
 
-namespace {
-
-// The page waits 10 s for a window request: 0.5 s here, for the give-up only.
-constexpr double kShortWait = 0.05;
-
-class GivenUpRequests : public RequestAnswers {
-public:
-    void ClickWindow(int screen, int window)
-    {
-        QMdiSubWindow* sub = WindowWidget(Canvas(), screen, window);
-        ASSERT_NE(sub, nullptr);
-        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, sub->rect().center());
-    }
-    // The page gives up on the request it holds at the device: told, then
-    // the operator's time runs at its own pace again.
-    void WaitForTheGiveUp(const QString& told)
-    {
-        EXPECT_TRUE(WaitFor([&] { return Told(told); })) << AllTold();
-        NXGUI::SetKitTimeScale(1.0);
-    }
-    // A page that lets what the operator asks next reach the device ahead of
-    // the request the device holds does it now.
-    void LetItOvertakeIfItMay(const std::function<bool()>& done) { WaitFor(done, 500); }
-    // Whether any window of the bottom-right block lists that channel in its
-    // tour on the decoder.
-    static bool DecoderToursChannel(int channel)
-    {
-        for (const QJsonValue& w : BlockWindows("decoder-hall", "hall-br"))
-            for (const QJsonValue& entry : w.toObject().value("tour").toArray())
-                if (entry.toObject().value("channel").toInt(-1) == channel)
-                    return true;
-        return false;
-    }
-    // A camera 3 dropped on the empty bottom-right block, whose open the
-    // decoder does and then holds its answer past the page's wait; the read
-    // after the give-up shows the window it opened, and the operator closes it.
-    void DropAndCloseWhileTheOpenIsHeld()
-    {
-        OpenHallSettled();
-        NXGUI::SetKitTimeScale(kShortWait);
-        SimControl::holdCalls("VQNET_OperateSplit", true, "decoder-hall", 1);
-        ASSERT_TRUE(DropCamera(3));
-        ASSERT_TRUE(WaitHeld("VQNET_OperateSplit"));
-        WaitForTheGiveUp("The device did not answer opening a window in time.");
-        ASSERT_TRUE(WaitFor([&] { return Canvas()->GetWindowCount(Screen()) == 1 && Settled(); })) << AllTold();
-        QTest::qWait(200); // the reads that follow the wall's
-        CloseByTitle(Screen(), 0);
-        EXPECT_TRUE(Told("The device has not yet finished what was asked of this block before: closing Window 1 "
-                         "waits for it."))
-            << AllTold();
-    }
-};
-
-} // namespace
 
 // Item 1: the open's late answer never takes the camera dropped for it to
 // the window the operator's later drop opened under the same id.
@@ -364,7 +310,8 @@ TEST_F(LatePolicyAnswers, ALateReadNeverShowsOnTheWindowOpenedUnderItsId)
 // The panel stays open on window 0 while its read, or a write of a step, is
 // held past the page's wait; meanwhile another console sets the window's
 // policy to 300. The late answer is not applied (a read's tells of 200, a
-// write's of the step): the panel reads the decoder again and shows 300.
+// write's of the step): the panel reads the decoder again and shows 300,
+// and the page reads the wall again.
 struct LatePolicyCall {
     const char* name;
     bool write;
@@ -400,10 +347,13 @@ TEST_P(ALatePolicyAnswer, HasTheOpenPanelReadTheDecoderAgain)
     ASSERT_TRUE(SetPolicyElsewhere(300));
     ASSERT_TRUE(WaitFor([&] { return DecoderPolicy(0) == 300; }));
     QTest::qWait(200); // the scene notice
+    TestSupport::QueuedSignalSpy scenes(m_page.data(), &QTvWallWidget::sgnGetTVWallSceneEvent);
     SimControl::releaseCalls(call);
 
     EXPECT_TRUE(WaitFor([&] { return panel->Slider()->value() == 300 && AllSettled(); }))
         << "the panel shows " << panel->Slider()->value() << "; " << AllTold();
+    // As after any late answer, the page reads the wall again.
+    EXPECT_TRUE(WaitFor([&] { return scenes.count() >= 1; }, 3000)) << "the wall was not read again";
     QTest::qWait(200);
     EXPECT_EQ(panel->Slider()->value(), 300);
     EXPECT_TRUE(panel->isVisible());

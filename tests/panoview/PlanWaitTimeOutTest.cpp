@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include <QueuedSignalSpy.h>
+
 #include <ostream>
 
 using velmora::sim::SimControl;
@@ -74,6 +76,28 @@ TEST_P(ASilentDevice, EndsEveryWaitAndSaysWhichGaveUp)
     EXPECT_TRUE(request.waiting(*page));
     SimControl::releaseCalls(request.call);
     EXPECT_TRUE(WaitFor([&] { return !request.waiting(*page) && !page->busySign()->isVisible(); }));
+}
+
+// The request the page gave up on is then answered: the answer is late, so
+// the page reads the wall again, as after any late answer.
+TEST_P(ASilentDevice, AnsweredLateHasTheWallReadAgain)
+{
+    const SilentPlanRequest& request = GetParam();
+    OpenHall();
+    ASSERT_TRUE(WaitTiles(1, {"Morning"}));
+    ASSERT_TRUE(WaitTiles(3, {"Day"}));
+    OpenSection(request.section);
+    ClearToasts();
+    NXGUI::SetKitTimeScale(0.05);
+    SimControl::holdCalls(request.call, false, "decoder-hall", 1);
+    request.press(*this);
+    ASSERT_TRUE(WaitHeld(request.call));
+    ASSERT_TRUE(WaitToast(request.told)) << Toasts().join("|").toStdString();
+    NXGUI::SetKitTimeScale(1.0);
+    QTest::qWait(200);
+    TestSupport::QueuedSignalSpy scenes(m_page.data(), &QTvWallWidget::sgnGetTVWallSceneEvent);
+    SimControl::releaseCalls(request.call);
+    EXPECT_TRUE(WaitFor([&] { return scenes.count() >= 1; })) << "the wall was not read again";
 }
 
 INSTANTIATE_TEST_SUITE_P(
