@@ -41,6 +41,7 @@
 #include <formkit/base/CommonFun.h>
 #include <formkit/base/NxKitTime.h>
 #include <formkit/base/NxSetting.h>
+#include <formkit/TVWall/OsdCaptionLabel.h>
 #include <formkit/feedback/NotifyManager.h>
 #include <formkit/feedback/NotifyWidget.h>
 #include <formkit/inputs/FolderBar.h>
@@ -284,7 +285,7 @@ struct CaptionLook {
     int otherPage = 0;
 };
 
-CaptionLook LookOf(QLabel* label, QRgb letters, QRgb back)
+CaptionLook LookOf(QLabel* label, QRgb letters, QRgb back, QRgb ring)
 {
     constexpr int kAbove = 4;
     const QImage shot = OnScreen(label, kAbove);
@@ -295,7 +296,7 @@ CaptionLook LookOf(QLabel* label, QRgb letters, QRgb back)
             ++look.all;
             if (Near(c, shot.pixel(x, 0)))
                 ++look.video;
-            else if (Near(c, letters))
+            else if (Near(c, letters) || Near(c, ring))
                 ++look.letters;
             else if (Near(c, back))
                 ++look.back;
@@ -323,9 +324,14 @@ bool CaptionsShowTheirLook(QWidget* canvas, bool print)
             std::printf("captions shown: clear %d, box %d\n", clear != nullptr, box != nullptr);
         return false;
     }
-    const CaptionLook c = LookOf(clear, kClearCaptionText, kClearCaptionText);
-    const CaptionLook b = LookOf(box, qRgb(255, 255, 255), kBoxCaptionBack);
-    const bool clearRight = c.all > 0 && c.video * 100 >= c.all * 70 && c.letters * 100 >= c.all * 2 &&
+    // A clear caption's letters are ringed in a contrasting colour: the ring
+    // is part of its letters.
+    const QRgb ring = NXGUI::OsdCaptionLabel::OutlineFor(QColor(kClearCaptionText)).rgb();
+    const CaptionLook c = LookOf(clear, kClearCaptionText, kClearCaptionText, ring);
+    const CaptionLook b = LookOf(box, qRgb(255, 255, 255), kBoxCaptionBack, qRgb(255, 255, 255));
+    // Ringed, the letters take more of the caption than bare ones did: the
+    // video still shows round them over most of it.
+    const bool clearRight = c.all > 0 && c.video * 100 >= c.all * 60 && c.letters * 100 >= c.all * 2 &&
                             c.other * 100 <= c.all * 10 && c.otherPage == 0;
     const bool boxRight = b.all > 0 && b.back * 100 >= b.all * 70 && b.letters * 100 >= b.all / 2 &&
                           b.other * 100 <= b.all * 10 && b.otherPage == 0;
