@@ -314,6 +314,7 @@ private:
     void FollowStaleRead(long deviceId, int wallId, quint64 askedAt);
     // A window the page closed, until the device's notices show it gone.
     void NoteClosedUnnoticed(long deviceId, const QString& compositeId, int windowId);
+    bool IsNoticeOlderThanAnOpen(long deviceId, const Panolink::TVWallScene_t& scene);
     // Whether a notice of that block was sent before the page's own close of
     // a window it lists; a notice without such a window clears it.
     bool IsNoticeOlderThanAClose(long deviceId, const Panolink::TVWallScene_t& scene);
@@ -448,6 +449,9 @@ private:
     // yet, with the news count then: notices come on their own way and one
     // sent before the close may arrive after its answer.
     std::map<std::tuple<long, QString, int>, quint64> m_mapClosedUnnoticed;
+    // Windows the page opened that no notice has listed yet, with the news
+    // count when they opened.
+    std::map<std::tuple<long, QString, int>, quint64> m_mapOpenedUnnoticed;
     // The wall on show stays until the operator picks another: the operator
     // picked it or has seen it. False while the page's own choice stands.
     bool m_bWallKept = false;

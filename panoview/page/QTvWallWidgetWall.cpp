@@ -364,6 +364,32 @@ void QTvWallWidget::FollowStaleRead(long deviceId, int wallId, quint64 askedAt)
 void QTvWallWidget::NoteClosedUnnoticed(long deviceId, const QString& compositeId, int windowId)
 {
     m_mapClosedUnnoticed[std::make_tuple(deviceId, compositeId, windowId)] = m_uWindowNews;
+    m_mapOpenedUnnoticed.erase(std::make_tuple(deviceId, compositeId, windowId));
+}
+
+bool QTvWallWidget::IsNoticeOlderThanAnOpen(long deviceId, const TVWallScene_t& scene)
+{
+    // The same the other way round: until one of its notices lists a window
+    // the page opened, a notice that lacks it was sent before the open and
+    // would take it off the canvas (and what waits for it with it).
+    const QString compositeId = QString::fromLocal8Bit(scene.compositeId.c_str());
+    bool older = false;
+    for (auto it = m_mapOpenedUnnoticed.begin(); it != m_mapOpenedUnnoticed.end();) {
+        if (std::get<0>(it->first) != deviceId || std::get<1>(it->first) != compositeId) {
+            ++it;
+            continue;
+        }
+        const int windowId = std::get<2>(it->first);
+        const bool listed = std::any_of(scene.windows.begin(), scene.windows.end(),
+                                        [windowId](const WindowInfo_t& window) { return window.windowId == windowId; });
+        if (listed) {
+            it = m_mapOpenedUnnoticed.erase(it);
+        } else {
+            older = true;
+            ++it;
+        }
+    }
+    return older;
 }
 
 bool QTvWallWidget::IsNoticeOlderThanAClose(long deviceId, const TVWallScene_t& scene)
@@ -394,12 +420,13 @@ bool QTvWallWidget::IsNoticeOlderThanAClose(long deviceId, const TVWallScene_t& 
 
 void QTvWallWidget::ForgetClosesShownBy(long deviceId, quint64 askedAt)
 {
-    for (auto it = m_mapClosedUnnoticed.begin(); it != m_mapClosedUnnoticed.end();) {
-        if (std::get<0>(it->first) == deviceId && askedAt >= it->second)
-            it = m_mapClosedUnnoticed.erase(it);
-        else
-            ++it;
-    }
+    for (auto* unnoticed : {&m_mapClosedUnnoticed, &m_mapOpenedUnnoticed})
+        for (auto it = unnoticed->begin(); it != unnoticed->end();) {
+            if (std::get<0>(it->first) == deviceId && askedAt >= it->second)
+                it = unnoticed->erase(it);
+            else
+                ++it;
+        }
 }
 
 void QTvWallWidget::RequestScene(long deviceId, int wallId)
@@ -549,7 +576,10 @@ void QTvWallWidget::sltDealWithTVWallSceneNotify(ITVWall::TVWallSceneNotifyEvent
     for (const TVWallScene_t& scene : event.scenes) {
         const QString compositeId = QString::fromLocal8Bit(scene.compositeId.c_str());
         const int screen = pCanvas->FindScreenIndex(compositeId);
-        if (screen < 0 || IsNoticeOlderThanAClose(event.deviceId, scene))
+        // Both looks are made: each forgets what the notice shows.
+        const bool olderThanAClose = screen >= 0 && IsNoticeOlderThanAClose(event.deviceId, scene);
+        const bool olderThanAnOpen = screen >= 0 && IsNoticeOlderThanAnOpen(event.deviceId, scene);
+        if (screen < 0 || olderThanAClose || olderThanAnOpen)
             continue;
         QList<int> toClose = pCanvas->GetAllWindowUserDatas(screen);
         bool bKept = false;

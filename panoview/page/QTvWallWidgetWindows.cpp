@@ -52,8 +52,10 @@ void QTvWallWidget::sltDealWithOpenWindow(ITVWall::OpenWindowEvent event)
     // it now tell of the new window, and the block's news is shown again.
     if (event.success) {
         const QString compositeId = QString::fromLocal8Bit(event.compositeId.c_str());
-        for (const Panolink::WindowInfo_t& window : event.windows)
+        for (const Panolink::WindowInfo_t& window : event.windows) {
             m_mapClosedUnnoticed.erase(std::make_tuple(event.deviceId, compositeId, window.windowId));
+            m_mapOpenedUnnoticed[std::make_tuple(event.deviceId, compositeId, window.windowId)] = m_uWindowNews;
+        }
     }
     ShowOpenedWindows(event, remembered ? &replaced : nullptr);
     // The canvas's pending drop goes to the window just opened.
@@ -479,8 +481,10 @@ void QTvWallWidget::sltDealWithTvWallSplit(ITVWall::TvWallSplitEvent event)
     const int screen = pCanvas->FindScreenIndex(compositeId);
     if (m_bBackDisplay)
         pCanvas->SwitchAllWindowVideo(false);
-    for (int windowId : pCanvas->GetAllWindowUserDatas(screen))
+    for (int windowId : pCanvas->GetAllWindowUserDatas(screen)) {
         pCanvas->NoteWindowLeft(event.deviceId, compositeId, windowId);
+        m_mapOpenedUnnoticed.erase(std::make_tuple(event.deviceId, compositeId, windowId));
+    }
     pCanvas->DeleteAllWindows(screen);
     m_pTvWallManager->RemoveScreen(event.deviceId, compositeId);
     pCanvas->OpenWindows(compositeId, {}, event.windows, true);
