@@ -315,6 +315,8 @@ private:
     // A window the page closed, until the device's notices show it gone.
     void NoteClosedUnnoticed(long deviceId, const QString& compositeId, int windowId);
     bool IsNoticeOlderThanAnOpen(long deviceId, const Panolink::TVWallScene_t& scene);
+    static bool IsNoticeOlder(std::map<std::tuple<long, QString, int>, quint64>& unnoticed, long deviceId,
+                              const Panolink::TVWallScene_t& scene, bool olderWhenListed);
     // Whether a notice of that block was sent before the page's own close of
     // a window it lists; a notice without such a window clears it.
     bool IsNoticeOlderThanAClose(long deviceId, const Panolink::TVWallScene_t& scene);

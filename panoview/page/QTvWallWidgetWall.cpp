@@ -372,24 +372,7 @@ bool QTvWallWidget::IsNoticeOlderThanAnOpen(long deviceId, const TVWallScene_t& 
     // The same the other way round: until one of its notices lists a window
     // the page opened, a notice that lacks it was sent before the open and
     // would take it off the canvas (and what waits for it with it).
-    const QString compositeId = QString::fromLocal8Bit(scene.compositeId.c_str());
-    bool older = false;
-    for (auto it = m_mapOpenedUnnoticed.begin(); it != m_mapOpenedUnnoticed.end();) {
-        if (std::get<0>(it->first) != deviceId || std::get<1>(it->first) != compositeId) {
-            ++it;
-            continue;
-        }
-        const int windowId = std::get<2>(it->first);
-        const bool listed = std::any_of(scene.windows.begin(), scene.windows.end(),
-                                        [windowId](const WindowInfo_t& window) { return window.windowId == windowId; });
-        if (listed) {
-            it = m_mapOpenedUnnoticed.erase(it);
-        } else {
-            older = true;
-            ++it;
-        }
-    }
-    return older;
+    return IsNoticeOlder(m_mapOpenedUnnoticed, deviceId, scene, false);
 }
 
 bool QTvWallWidget::IsNoticeOlderThanAClose(long deviceId, const TVWallScene_t& scene)
@@ -398,9 +381,17 @@ bool QTvWallWidget::IsNoticeOlderThanAClose(long deviceId, const TVWallScene_t& 
     // its notices shows the closed window gone, a notice that lists it was
     // sent before the close and would put the window back (and a plan saved
     // meanwhile would store it). The notice that follows shows the block.
+    return IsNoticeOlder(m_mapClosedUnnoticed, deviceId, scene, true);
+}
+
+bool QTvWallWidget::IsNoticeOlder(std::map<std::tuple<long, QString, int>, quint64>& unnoticed, long deviceId,
+                                  const TVWallScene_t& scene, bool olderWhenListed)
+{
+    // A window of the notice's block whose listing says the notice is older
+    // stays noted; the others the notice shows as they are now.
     const QString compositeId = QString::fromLocal8Bit(scene.compositeId.c_str());
     bool older = false;
-    for (auto it = m_mapClosedUnnoticed.begin(); it != m_mapClosedUnnoticed.end();) {
+    for (auto it = unnoticed.begin(); it != unnoticed.end();) {
         if (std::get<0>(it->first) != deviceId || std::get<1>(it->first) != compositeId) {
             ++it;
             continue;
@@ -408,11 +399,11 @@ bool QTvWallWidget::IsNoticeOlderThanAClose(long deviceId, const TVWallScene_t& 
         const int windowId = std::get<2>(it->first);
         const bool listed = std::any_of(scene.windows.begin(), scene.windows.end(),
                                         [windowId](const WindowInfo_t& window) { return window.windowId == windowId; });
-        if (listed) {
+        if (listed == olderWhenListed) {
             older = true;
             ++it;
         } else {
-            it = m_mapClosedUnnoticed.erase(it);
+            it = unnoticed.erase(it);
         }
     }
     return older;
