@@ -143,6 +143,23 @@ TEST(BoundedXmlParsers, QtRefusesBytesOfNoCharacterOfTheDeclaredEncoding)
     }
 }
 
+// A declaration with an empty version: Qt's reader decodes the file by its
+// encoding, then keeps it as an instruction named "encoding", so the
+// document no longer tells how it was read (the root's children, GBK bytes,
+// would be taken for UTF-8 ones). Such a file is refused.
+TEST(BoundedXmlParsers, QtRefusesADeclarationItWouldMisread)
+{
+    const QByteArray text = "<?xml version=\"\" encoding=\"GBK\"?>\n<r><d\x81\x5d a=\"1\"/></r>";
+    QDomDocument dom;
+    const UTIL::XmlCheckResult r = UTIL::ParseBoundedXml(text, QStringLiteral("in.xml"), &dom);
+    EXPECT_NE(r.status, XmlStatus::Ok);
+    EXPECT_NE(r.reason.find("in.xml: its XML declaration is not well-formed"), std::string::npos) << r.reason;
+    EXPECT_TRUE(dom.documentElement().isNull());
+    // A well-formed one of the same file is read.
+    const QByteArray good = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<r><d\x81\x5d a=\"1\"/></r>";
+    EXPECT_TRUE(UTIL::ParseBoundedXml(good, QStringLiteral("in.xml"), &dom).ok());
+}
+
 TEST(BoundedXmlParsers, ReadsFilesForBoth)
 {
     QTemporaryDir dir;

@@ -50,6 +50,19 @@ inline bool CodecReadsWhole(QTextCodec* codec, const QByteArray& bytes)
     return state.invalidChars == 0 && state.remainingChars == 0 && codec->fromUnicode(read) == text;
 }
 
+// Whether the bytes open with an XML declaration that the document does not
+// hold as one: Qt's reader takes `<?xml version="" encoding=...?>` as an
+// instruction named after its second attribute, after decoding by it, so
+// what the document says of its encoding is no longer what was read.
+inline bool DeclarationMisread(const QDomDocument& doc, const QByteArray& bytes)
+{
+    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    if (text.size() < 6 || !text.startsWith("<?xml") || !QByteArray(" \t\r\n").contains(text.at(5)))
+        return false;
+    const QDomNode first = doc.firstChild();
+    return !first.isProcessingInstruction() || first.nodeName() != QLatin1String("xml");
+}
+
 // Checks `bytes` (every byte a character of the declared encoding, which
 // Qt's codec reads and gives back byte for byte), then parses them into
 // `doc` (cleared on any refusal).
@@ -80,6 +93,8 @@ inline XmlCheckResult ParseBoundedXml(const QByteArray& bytes, const QString& na
             r = XmlParserRefusal(label, message.toStdString(), line);
         } else if (doc->documentElement().isNull()) {
             r = XmlParserRefusal(label, "no root element", 0);
+        } else if (DeclarationMisread(*doc, bytes)) {
+            r = XmlParserRefusal(label, "its XML declaration is not well-formed", 1);
         } else if (!CodecReadsWhole(DeclaredCodec(*doc), bytes)) {
             r = XmlParserRefusal(label, "holds bytes that are not text of the encoding it declares", 0);
             r.status = XmlStatus::Encoding;
