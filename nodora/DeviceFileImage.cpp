@@ -3,7 +3,6 @@
 #include <foundation/Log.h>
 #include <toolgrain/BoundedXmlQt.h>
 
-#include <QRegularExpression>
 #include <QTextCodec>
 
 #include <cstring>
@@ -32,20 +31,6 @@ bool StartsAt(const QByteArray& text, int at, const char* what)
 {
     const int n = static_cast<int>(std::strlen(what));
     return at + n <= text.size() && std::memcmp(text.constData() + at, what, static_cast<std::size_t>(n)) == 0;
-}
-
-// The codec of the encoding the file declares (UTF-8 when it declares none);
-// null when Qt knows no such encoding.
-QTextCodec* DeclaredCodec(const QDomDocument& doc)
-{
-    const QDomNode first = doc.firstChild();
-    if (first.isProcessingInstruction() && first.nodeName() == "xml") {
-        const QRegularExpressionMatch declared =
-            QRegularExpression("encoding\\s*=\\s*[\"']([^\"']*)[\"']").match(first.toProcessingInstruction().data());
-        if (declared.hasMatch())
-            return QTextCodec::codecForName(declared.captured(1).toLatin1());
-    }
-    return QTextCodec::codecForName("UTF-8");
 }
 
 // Past a comment, processing instruction or CDATA section starting at `at`:
@@ -143,7 +128,7 @@ DeviceFileImage DeviceFileImage::Empty()
 DeviceFileImage DeviceFileImage::FromFile(const QByteArray& bytes, const std::vector<UTIL::XmlSpan>& spans,
                                           const QDomDocument& doc)
 {
-    QTextCodec* codec = DeclaredCodec(doc);
+    QTextCodec* codec = UTIL::DeclaredCodec(doc);
     const QVector<QByteArray> texts = UTIL::RootChildTexts(bytes, spans, doc);
     if (!codec || static_cast<std::size_t>(texts.size()) != spans.size())
         return FromDocument(doc);
