@@ -51,26 +51,38 @@ protected:
     {
         NodolinkBusFixture::TearDown();
         m_controller.reset();
+        m_earlier.clear();
     }
 
     // Starts a controller with these devices and adds it as a kind-2 record.
+    // An earlier controller keeps running (and its port taken): a new one on
+    // the port an earlier record names would be refused as that record's twin.
     long long AddController(std::vector<AmbixSim::SimDevice> devices = AmbixSim::DefaultDevices())
     {
+        if (m_controller)
+            m_earlier.push_back(std::move(m_controller));
         m_controller = std::make_unique<AmbixSim::FakeController>(std::move(devices));
         EXPECT_TRUE(m_controller->Start());
         return AddStartedController();
     }
 
-    // Adds m_controller, already started, as a kind-2 record.
+    // Adds m_controller, already started, as a kind-2 record, logged in.
     long long AddStartedController()
     {
-        return AddDeviceAndWait("127.0.0.1", m_controller->Port(), "", "", DEVICE_KIND_AMBIX, kWaitMs,
-                                [](long long uniqueId, const std::vector<std::string>& events) {
-                                    const std::string prefix = "org u" + std::to_string(uniqueId) + " ";
-                                    return std::any_of(events.begin(), events.end(), [&](const std::string& t) {
-                                        return t.compare(0, prefix.size(), prefix) == 0;
-                                    });
-                                });
+        const int port = m_controller->Port();
+        const long long uniqueId =
+            AddDeviceAndWait("127.0.0.1", port, "", "", DEVICE_KIND_AMBIX, kWaitMs,
+                             [](long long id, const std::vector<std::string>& events) {
+                                 const std::string prefix = "org u" + std::to_string(id) + " ";
+                                 return std::any_of(events.begin(), events.end(), [&](const std::string& t) {
+                                     return t.compare(0, prefix.size(), prefix) == 0;
+                                 });
+                             });
+        EXPECT_GT(uniqueId, 0) << "no record was added for 127.0.0.1:" << port;
+        if (uniqueId > 0) {
+            EXPECT_TRUE(Record(uniqueId).online) << "the login to 127.0.0.1:" << port << " failed";
+        }
+        return uniqueId;
     }
 
     std::vector<std::vector<AmbixDeviceInfo>> Lists()
@@ -101,6 +113,7 @@ protected:
     }
 
     std::unique_ptr<AmbixSim::FakeController> m_controller;
+    std::vector<std::unique_ptr<AmbixSim::FakeController>> m_earlier;
     std::mutex m_mutex;
     std::vector<std::vector<AmbixDeviceInfo>> m_lists;
     std::vector<std::string> m_notices;
