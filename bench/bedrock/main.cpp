@@ -125,16 +125,53 @@ auto contended(Lock lock, Unlock unlock)
     };
 }
 
+// One hold of a lock, each side behind a function of its own that is never
+// inlined, so both sides run the very same loop (`sameLoopHolds`): a loop
+// inlined with each lock is laid out in memory apart from the other, and a
+// layout alone moved a 5 ns hold by up to a fifth from one run to the next.
+struct LockCalls {
+    void (*lock)(void*);
+    void (*unlock)(void*);
+    void* object;
+};
+
+template <class Mutex, void (Mutex::*Lock)(), void (Mutex::*Unlock)()>
+LockCalls callsOf(Mutex& mutex)
+{
+    return {[](void* m) { (static_cast<Mutex*>(m)->*Lock)(); }, [](void* m) { (static_cast<Mutex*>(m)->*Unlock)(); },
+            &mutex};
+}
+
+__attribute__((noinline)) void sameLoopHolds(const LockCalls& calls, long ops)
+{
+    for (long i = 0; i < ops; ++i) {
+        calls.lock(calls.object);
+        ++g_counter;
+        calls.unlock(calls.object);
+    }
+}
+
+// CMutex's enter and leave return a bool: the calls above take void ones.
+struct CMutexCalls {
+    CMutex mutex;
+    void lock() { mutex.enter(); }
+    void unlock() { mutex.leave(); }
+};
+
 void benchMutex()
 {
     const long ops = 1000000;
-    CMutex ours;
+    CMutexCalls oursCalls;
+    CMutex& ours = oursCalls.mutex;
     std::recursive_mutex peer;
+    const LockCalls oursAlone = callsOf<CMutexCalls, &CMutexCalls::lock, &CMutexCalls::unlock>(oursCalls);
+    const LockCalls peerAlone = callsOf<std::recursive_mutex, &std::recursive_mutex::lock, &std::recursive_mutex::unlock>(peer);
+    pairedRow("CMutex enter/leave alone", 100000, [&](long n) { sameLoopHolds(oursAlone, n); },
+              [&](long n) { sameLoopHolds(peerAlone, n); });
     const auto oursEnter = [&] { ours.enter(); };
     const auto oursLeave = [&] { ours.leave(); };
     const auto peerLock = [&] { peer.lock(); };
     const auto peerUnlock = [&] { peer.unlock(); };
-    pairedRow("CMutex enter/leave alone", 100000, holds(oursEnter, oursLeave), holds(peerLock, peerUnlock));
     const auto [sharedOurs, sharedPeer] =
         compare(ops, contended(oursEnter, oursLeave), contended(peerLock, peerUnlock), 7);
     row("CMutex enter/leave, 4 threads contending", sharedOurs, sharedPeer, "ns", true);
