@@ -109,12 +109,16 @@ TEST_P(PtzPicture, MovesTheSceneAsTheCommandSays)
                        camera.position[velmora::sim::kPtzZoom]};
 
     // The decoded picture comes to show that view, and says so in its corner.
+    // The corner gives tenths of a zoom step: a picture made a moment before
+    // the camera stopped may already read as the view, so the wait is for
+    // both the corner and the scene.
     const velmora::sim::ViewCaption want = velmora::sim::viewCaption(view);
     Seen after;
     const bool shown = waitFor([&] {
         after = seen(view);
         return after.caption.shown && after.caption.values.pan == want.pan &&
-               after.caption.values.tilt == want.tilt && after.caption.values.zoom == want.zoom;
+               after.caption.values.tilt == want.tilt && after.caption.values.zoom == want.zoom && after.scene &&
+               after.compared > 100;
     });
     EXPECT_TRUE(shown) << "the corner reads " << after.caption.values.pan << " " << after.caption.values.tilt << " "
                        << after.caption.values.zoom << ", the camera is at " << want.pan << " " << want.tilt << " "
