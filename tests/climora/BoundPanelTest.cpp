@@ -102,9 +102,7 @@ public:
         const int left = m_controller->Held();
         ASSERT_TRUE(WaitFor([&] { return Reads().size() == before + static_cast<std::size_t>(held - left); }));
         Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
-        ASSERT_TRUE(WaitFor([&] {
-            return pool->ActiveCount() == static_cast<std::size_t>(left) && pool->PendingCount() == 0;
-        }));
+        ASSERT_TRUE(WaitFor([&] { return PoolAt(*pool, static_cast<std::size_t>(left)); }));
         Pump();
     }
 

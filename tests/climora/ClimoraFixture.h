@@ -13,6 +13,7 @@
 #include <MessageBoxScript.h>
 #include <SanitizerSlowdown.h>
 #include <ambixsim/FakeController.h>
+#include <foundation/TaskPool.h>
 
 #include <QPointer>
 #include <QString>
@@ -82,6 +83,14 @@ protected:
     void RunConfigDialog(const std::function<void(QWidget*)>& action);
 
     bool WaitFor(const std::function<bool()>& done, int ms = kWaitMs);
+    // True when the pool runs `running` tasks and has none queued. The queue
+    // is read first: a task leaves it for a worker under the pool's lock, so
+    // read the other way round a task taken between the two reads would
+    // count in neither.
+    static bool PoolAt(const Foundation::TaskPool& pool, std::size_t running = 0)
+    {
+        return pool.PendingCount() == 0 && pool.ActiveCount() == running;
+    }
     // Lets queued work run a few loop turns.
     void Pump(int ms = 50);
     void Click(QWidget* widget);

@@ -740,7 +740,7 @@ TEST_P(SilentCommands, TheGuiGoesOnAndTheAnswerShowsOnceItComes)
     EXPECT_EQ(pool->PendingCount(), 1u) << "a second press sends nothing";
     ReleasePool();
     CommandsAnswered();
-    ASSERT_TRUE(WaitFor([pool] { return pool->ActiveCount() == 0 && pool->PendingCount() == 0; }));
+    ASSERT_TRUE(WaitFor([pool] { return PoolAt(*pool); }));
     Barrier();
     EXPECT_TRUE(boxesWhileHeld.isEmpty()) << boxesWhileHeld.join(" | ").toStdString();
     EXPECT_EQ(m_boxes.Texts(), c.box.isEmpty() ? QStringList() : QStringList{c.box});

@@ -158,7 +158,7 @@ public:
     void CallsEnded()
     {
         Foundation::TaskPool* pool = m_bus->GetContext()->pTaskPool;
-        ASSERT_TRUE(WaitFor([&] { return pool->ActiveCount() == 0 && pool->PendingCount() == 0; }));
+        ASSERT_TRUE(WaitFor([&] { return PoolAt(*pool); }));
         Pump(100);
     }
 

@@ -113,7 +113,7 @@ protected:
         for (int i = 0; i < Operator()->controlCount(); ++i)
             if (Operator()->control(i)->commandOut())
                 return false;
-        return !AControlWaits() && pool->ActiveCount() == 0 && pool->PendingCount() == 0;
+        return !AControlWaits() && PoolAt(*pool);
     }
     void Settle()
     {
