@@ -1006,13 +1006,20 @@ void OperatorStage::HomePlanControllerAway()
     ASSERT_NO_FATAL_FAILURE(Click(Named("HomeButton")));
     ASSERT_NO_FATAL_FAILURE(Click(Named("prePlanEdit", 30000)));
     ASSERT_NO_FATAL_FAILURE(Click(Named("btnEdit")));
-    // The scene read waits for the controller and fails, which is told (unless
-    // the program already counts the controller offline).
+    // The scene read waits for the controller and fails: the dialog's notice
+    // says so, and a box tells it too (unless the program already counted the
+    // controller offline and read nothing).
     ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) {
         return FindNamed(s, "msgbox_label") || FindNamed(s, "prePlanUnreadNotice");
     }, 60000)) << "neither the edit dialog nor a box came up";
+    // The box is posted with the notice, to the program's next loop turn: a
+    // look taken after the one that showed the notice shows it. It closes
+    // onto the edit dialog, which stays.
     if (FindNamed(m_day.Look(), "msgbox_label")) {
-        EXPECT_FALSE(AnswerBox().isEmpty());
+        EXPECT_FALSE(InModal("msgbox_label").text.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(Click(InModal("MsgBtnOk")));
+        ASSERT_TRUE(m_day.WaitScreen([](const Screen& s) { return !FindNamed(s, "msgbox_label"); }))
+            << "the box stayed";
     }
     const ShownWidget notice = InModal("prePlanUnreadNotice");
     EXPECT_TRUE(notice.text.contains("127.0.0.1")) << "the dialog does not name the controller: "
