@@ -159,24 +159,41 @@ protected:
 
 TEST_F(Receivers, PassiveInputAtDoubleSpeedComesEveryTick)
 {
+    // Both on one slot, paced by the same ticks however late its thread runs
+    // on a busy machine: the fast one takes slot 0, a receiver fills each
+    // other slot, and the real-time one joins slot 0, the first least loaded.
     Recorder fast, real;
+    std::vector<std::unique_ptr<Recorder>> others;
     for (Recorder* r : {&fast, &real}) {
         r->SetReceiveMode(CMediaStreamReceiver::RECEIVE_PASSIVE_INPUT);
         r->WaitException(owner->GetID());
     }
     ASSERT_EQ(fast.StartReceive(1000000, 2.0f), 0);
-    ASSERT_EQ(real.StartReceive(0, 1.0f), 0);
     const auto begin = std::chrono::steady_clock::now();
+    for (int slot = 1; slot < Varnak::Wirecraft::ProcessorCount(); ++slot) {
+        others.push_back(std::make_unique<Recorder>());
+        ASSERT_EQ(others.back()->StartReceive(0, 1.0f), 0);
+    }
+    ASSERT_EQ(real.StartReceive(0, 1.0f), 0);
+    const int fastBefore = fast.calls.Value();
     ASSERT_TRUE(fast.calls.WaitAtLeast(12));
     const auto spent = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - begin).count();
     // 12 ticks of 20 ms (a slot catching up on late ticks may go faster for a
     // while); were the start offset applied, 8 calls would come in one tick.
     EXPECT_GE(spent, 100);
-    // The real-time one is called on every second tick: about half as often.
-    EXPECT_LE(real.calls.Value(), fast.calls.Value() / 2 + 2);
-    EXPECT_GE(real.calls.Value(), fast.calls.Value() / 2 - 3);
+    // The real-time one is called on every second tick: about half as often
+    // as the fast one since it joined.
+    ASSERT_TRUE(fast.calls.WaitAtLeast(fastBefore + 12));
+    const int realCalls = real.calls.Value();
+    const int fastCalls = fast.calls.Value() - fastBefore;
+    EXPECT_LE(realCalls, fastCalls / 2 + 2);
+    EXPECT_GE(realCalls, fastCalls / 2 - 3);
+    EXPECT_NE(fast.Thread(), -1);
+    EXPECT_EQ(real.Thread(), fast.Thread()) << "one slot";
     EXPECT_TRUE(fast.Finish());
     EXPECT_TRUE(real.Finish());
+    for (auto& r : others)
+        EXPECT_TRUE(r->Finish());
     EXPECT_TRUE(owner->WaitFor(MSG_RECEIVER_CLOSED, 2));
     EXPECT_EQ(owner->Count(MSG_STREAM_EXCEPTION), 0);
 }
