@@ -473,9 +473,7 @@ int CTVWallDelegate::giveUpRequest(long deviceId, const char* compositeId, unsig
 {
     // The lanes belong to the pool, not to a device: the request is given up
     // whatever has become of its device since (logged out, another class).
-    if (m_pNet)
-        m_pNet->giveUpRequest(deviceId, compositeId, requestId);
-    return 0;
+    return m_pNet ? m_pNet->giveUpRequest(deviceId, compositeId, requestId) : 0;
 }
 
 } // namespace Panolink

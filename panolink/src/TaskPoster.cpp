@@ -91,8 +91,10 @@ void CTaskPoster::Enqueue(const std::vector<std::string>& lanes, const std::stri
     ScheduleIfFront(m_pLanes, pTask);
 }
 
-bool CTaskPoster::GiveUp(const std::string& lane, unsigned requestId)
+bool CTaskPoster::GiveUp(const std::string& lane, unsigned requestId, bool* pUnsent)
 {
+    if (pUnsent)
+        *pUnsent = false;
     if (requestId == 0)
         return false;
     std::shared_ptr<LaneTask> pGivenUp;
@@ -120,6 +122,8 @@ bool CTaskPoster::GiveUp(const std::string& lane, unsigned requestId)
             Unlink(m_pLanes, pGivenUp);
         }
     }
+    if (pUnsent)
+        *pUnsent = !running;
     Foundation::Log(Foundation::LogLevel::Info, "[CTaskPoster::GiveUp] request %u of lane %s given up by its caller%s",
                     requestId, lane.c_str(),
                     running ? " while the device still holds it: its lanes wait for its end" : " before it was sent");

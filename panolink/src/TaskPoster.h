@@ -212,8 +212,9 @@ public:
     // request is dropped unanswered; running, it still holds the tasks behind
     // it in its lanes until the device ends it, and answers as usual then.
     // False when the lane holds no request of that number (answered or given
-    // up already).
-    bool GiveUp(const std::string& lane, unsigned requestId);
+    // up already). pUnsent (when given) is set when it was dropped unstarted:
+    // no answer of it will ever come.
+    bool GiveUp(const std::string& lane, unsigned requestId, bool* pUnsent = nullptr);
 
     // Drops the tasks not started and waits for the running ones, as the
     // end of the poster does; for an owner that must be alone before it ends.

@@ -262,19 +262,34 @@ BlockOrder::Answer BlockOrder::Settle(long devId, unsigned number)
         return Answer::Unknown;
     const bool late = entry->givenUp;
     End(number);
-    // The next requests leave once the answer is applied: its handler goes
-    // on after this (a plan saved next takes the wall as the answer left it).
-    if (!m_bPumpPosted) {
-        m_bPumpPosted = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_bPumpPosted = false;
-                Pump();
-            },
-            Qt::QueuedConnection);
-    }
+    // The next requests leave once the answer is applied.
+    PostPump();
     return late ? Answer::Late : Answer::OnTime;
+}
+
+void BlockOrder::PostPump()
+{
+    if (m_bPumpPosted)
+        return;
+    m_bPumpPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bPumpPosted = false;
+            Pump();
+        },
+        Qt::QueuedConnection);
+}
+
+void BlockOrder::Unsent(unsigned number)
+{
+    const Entry* entry = Find(number);
+    if (!entry || !entry->givenUp)
+        return;
+    Foundation::Log(Foundation::LogLevel::Info, "[BlockOrder] request %u (%s) was never sent: its blocks are free",
+                    number, entry->request.what.toLocal8Bit().constData());
+    End(number);
+    PostPump();
 }
 
 void BlockOrder::GiveUp(unsigned number)

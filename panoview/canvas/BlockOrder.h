@@ -105,6 +105,9 @@ public:
     // The answer of that number came from that device: the request ends and
     // the next ones of its blocks leave.
     Answer Settle(long devId, unsigned number);
+    // The service dropped a request given up on before it reached the device:
+    // no answer of it will come, and its blocks are free for the next ones.
+    void Unsent(unsigned number);
     // The device's session ended (logged out): nothing of what was asked of
     // it is out there any more. Every request of that device ends unsent or
     // unanswered, and its blocks are free.
@@ -139,6 +142,9 @@ private:
     bool IsFront(const Entry& entry) const;
     // Sends whatever may leave now: the requests first in all their lanes.
     void Pump();
+    // Pumps from the event loop: the handler that ended a request goes on
+    // first (a plan saved next takes the wall as the answer left it).
+    void PostPump();
     void Send(Entry& entry);
     void GiveUp(unsigned number);
     // The operator hears that the request out waits for its answer and that

@@ -90,10 +90,12 @@ bool QTvWallOperateWidget::GiveUpRequest(long devId, const QString& compositeId,
     m_vecPendingDrops.erase(std::remove_if(m_vecPendingDrops.begin(), m_vecPendingDrops.end(),
                                            [number](const PendingDrop& drop) { return drop.request == number; }),
                             m_vecPendingDrops.end());
-    // The service drops it if it is not sent yet; the page reads what the
-    // wall shows now, since the device may or may not have done it.
-    if (m_pTvWall)
-        m_pTvWall->giveUpRequest(devId, compositeId.toLocal8Bit().constData(), number);
+    // The service drops it if it is not sent yet: then no answer will come,
+    // and the block does not wait for one. The page reads what the wall
+    // shows now, since the device may or may not have done it.
+    if (m_pTvWall && m_pTvWall->giveUpRequest(devId, compositeId.toLocal8Bit().constData(), number) ==
+                         Panolink::ITVWall::kGivenUpUnsent)
+        m_pOrder->Unsent(number);
     emit sgnRequestGivenUp(devId);
     return false;
 }

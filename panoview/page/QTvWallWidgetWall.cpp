@@ -458,9 +458,12 @@ void QTvWallWidget::WriteScene(long deviceId, int wallId, const std::vector<TVWa
             blocks.push_back(screen.compositeId);
     }
     request.givenUp = [this, deviceId, blocks](unsigned number) {
+        bool unsent = false;
         if (ITVWall* pTvWall = TvWall())
             for (const std::string& block : blocks)
-                pTvWall->giveUpRequest(deviceId, block.c_str(), number);
+                unsent = pTvWall->giveUpRequest(deviceId, block.c_str(), number) == ITVWall::kGivenUpUnsent || unsent;
+        if (unsent)
+            ui.pTvWallOperateWidget->Order()->Unsent(number);
         ReadWallAfterGiveUp(deviceId);
         return false;
     };

@@ -387,9 +387,13 @@ TEST(TaskPosterLanes, ARequestGivenUpWhileTheDeviceHoldsItKeepsItsLanes)
         poster.PostRequest({"block/1/top", "block/1/bl"}, std::string(), 3u, &held,
                            [](Gate*) { return Other{3}; });
         ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
-        EXPECT_FALSE(poster.GiveUp("block/1/top", 9));
-        EXPECT_TRUE(poster.GiveUp("block/1/top", 2)); // not started: dropped
-        EXPECT_TRUE(poster.GiveUp("block/1/top", 1)); // held: the lane waits for it
+        bool unsent = true;
+        EXPECT_FALSE(poster.GiveUp("block/1/top", 9, &unsent));
+        EXPECT_FALSE(unsent);
+        EXPECT_TRUE(poster.GiveUp("block/1/top", 2, &unsent)); // not started: dropped
+        EXPECT_TRUE(unsent) << "its caller waits for no answer of it";
+        EXPECT_TRUE(poster.GiveUp("block/1/top", 1, &unsent)); // held: the lane waits for it
+        EXPECT_FALSE(unsent) << "the device may still answer it";
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_TRUE(answered().empty()) << "a request overtook the one the device holds";
         EXPECT_FALSE(poster.GiveUp("block/1/top", 1)) << "given up once";

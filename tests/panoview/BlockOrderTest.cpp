@@ -460,6 +460,35 @@ TEST_F(BlockRequests, AHeldRaiseOnAPlatformHoldsTheBlockUntilItsSessionEnds)
         << AllTold();
 }
 
+// Another client's raise of window 0, held at the platform, is first in the
+// block's queue in the service. The operator's raise of window 0 waits behind
+// it there, unsent, until the page gives it up after its time: the service
+// drops it, no answer of it will ever come, and it holds nothing. The
+// operator's close of window 1 waits for the other client's call alone, and
+// reaches the platform once that one ends.
+TEST_F(BlockRequests, ARequestGivenUpBeforeItWasSentHoldsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowCityWithTwoWindows());
+    const std::string raise = "ZEKSDK_MapToTVWallEx:7";
+    SimControl::holdCalls(raise, false, "platform-city");
+    Panolink::SDKTvWallSvr other(m_bus->GetContext());
+    auto* wall = dynamic_cast<Panolink::ITVWall*>(other.getFuncMdl(Panolink::SDK_FUNC_TVWALL));
+    ASSERT_NE(wall, nullptr);
+    const QByteArray block = Canvas()->GetScreenUserData(m_wide).toString().toLocal8Bit();
+    wall->setWindowTop(m_city, block.constData(), 0);
+    ASSERT_TRUE(WaitHeld(raise));
+    NXGUI::SetKitTimeScale(0.05);
+    ASSERT_NO_FATAL_FAILURE(ClickWindow(m_wide, Index(m_wide, 0)));
+    EXPECT_TRUE(WaitFor([&] { return Told("The device did not answer raising Window 1 in time."); }, 5000))
+        << AllTold();
+    NXGUI::SetKitTimeScale(1.0);
+    CloseByTitle(m_wide, Index(m_wide, 1));
+    SimControl::releaseCalls(raise);
+    EXPECT_TRUE(WaitFor([&] { return CityWindow(1).isEmpty(); }))
+        << "the close waited for the raise the service never sent: " << AllTold();
+    EXPECT_TRUE(WaitFor([&] { return Index(m_wide, 1) < 0 && Canvas()->Order()->Pending() == 0; })) << AllTold();
+}
+
 // --------------------------------------------------------- a subscriber that throws
 
 // Another listener of the service's answers throws on a raise's answer. The

@@ -34,8 +34,9 @@ CTVWallNetSDK::~CTVWallNetSDK()
 
 int CTVWallNetSDK::giveUpRequest(long deviceId, const char* compositeId, unsigned requestId)
 {
-    m_tasks.GiveUp(BlockLane(deviceId, compositeId), requestId);
-    return 0;
+    bool unsent = false;
+    m_tasks.GiveUp(BlockLane(deviceId, compositeId), requestId, &unsent);
+    return unsent ? kGivenUpUnsent : 0;
 }
 
 int CTVWallNetSDK::getCompositeChannel(long deviceId, const std::string& compositeId) const

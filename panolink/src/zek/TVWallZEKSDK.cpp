@@ -472,8 +472,9 @@ int CTVWallZEKSDK::setTVWallScene(long deviceId, int tvWallId, std::vector<TVWal
 
 int CTVWallZEKSDK::giveUpRequest(long deviceId, const char* compositeId, unsigned requestId)
 {
-    m_tasks.GiveUp(BlockLane(deviceId, compositeId), requestId);
-    return 0;
+    bool unsent = false;
+    m_tasks.GiveUp(BlockLane(deviceId, compositeId), requestId, &unsent);
+    return unsent ? kGivenUpUnsent : 0;
 }
 
 void CTVWallZEKSDK::PutOnWall(long deviceId)

@@ -27,8 +27,8 @@
 // made, on decoders and platforms alike: a close and a later open on one
 // block never swap, and nothing asked for a window before its close reaches
 // a window opened after it. A caller whose own time for a numbered request
-// ran out gives it up (giveUpRequest): the block's later requests no longer
-// wait for it.
+// ran out gives it up (giveUpRequest): one not sent yet is dropped, and the
+// block's later requests no longer wait for it.
 
 #include <services/tvwall/ISDKFuncBase.h>
 #include <services/tvwall/TVWallRecords.h>
@@ -449,9 +449,12 @@ public:
 
     // The caller stopped waiting for its numbered request about that block
     // (its own time ran out; the device may hold the call for ever). Not sent
-    // yet, the request is dropped unanswered; one the device still holds no
-    // longer holds the block's later requests, and answers as usual if it
-    // ever ends. A request about several blocks is given up through any of them.
+    // yet, the request is dropped unanswered and kGivenUpUnsent is returned:
+    // no answer of it will come, and nothing of it holds the block. One the
+    // device still holds keeps the block's later requests behind it until it
+    // ends, and answers as usual then (0 is returned). A request about
+    // several blocks is given up through any of them.
+    static constexpr int kGivenUpUnsent = 1;
     virtual int giveUpRequest(long deviceId, const char* compositeId, unsigned requestId) = 0;
 };
 
