@@ -202,3 +202,29 @@ TEST_F(LinkEvents, CleanupWaitsForACallbackInProgress)
         << "the callback's user data may go once Cleanup returns";
     g_held = nullptr;
 }
+
+namespace {
+void heldReconnect(long, const char*, long, void*)
+{
+    g_held->hold();
+}
+} // namespace
+
+// The library that gave a callback may be unloaded once it withdrew it: a
+// notification already on its way into that callback ends first.
+TEST_F(LinkEvents, AWithdrawnCallbackIsNotRunningOnceTheWithdrawalReturns)
+{
+    simtest::HeldCallback lost;
+    g_held = &lost;
+    ASSERT_EQ(VQNET_Init(&heldDisconnect, nullptr), 1);
+    ASSERT_TRUE(SimControl::setLinkUp("dec", false));
+    EXPECT_TRUE(simtest::waitsForHeldCallback(lost, [] { VQNET_Init(nullptr, nullptr); })) << "disconnect callback";
+
+    simtest::HeldCallback back;
+    g_held = &back;
+    VQNET_SetAutoReconnect(&heldReconnect, nullptr);
+    ASSERT_TRUE(SimControl::setLinkUp("dec", true));
+    EXPECT_TRUE(simtest::waitsForHeldCallback(back, [] { VQNET_SetAutoReconnect(nullptr, nullptr); }))
+        << "reconnect callback";
+    g_held = nullptr;
+}

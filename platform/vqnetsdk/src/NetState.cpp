@@ -4,7 +4,9 @@
 #include <vqnetsdk/VqWallTypes.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 using velmora::sim::setLastDeviceError;
 
@@ -17,6 +19,18 @@ VQ_DISCONNECT_CALLBACK g_disconnect = nullptr;
 void* g_disconnectUser = nullptr;
 VQ_RECONNECT_CALLBACK g_reconnect = nullptr;
 void* g_reconnectUser = nullptr;
+// A link notification being handed to the caller's callbacks, and on which thread.
+int g_notifying = 0;
+std::thread::id g_notifier;
+std::condition_variable g_notified;
+
+// A callback replaced or withdrawn is not running on another thread once
+// this returns: its library may go next. Called with g_mutex held.
+void waitForNotification(std::unique_lock<std::mutex>& lock)
+{
+    if (g_notifier != std::this_thread::get_id())
+        g_notified.wait(lock, [] { return g_notifying == 0; });
+}
 VQ_NET_PARAM g_params = {5000, 5000, 1, 500, 5000, 256000, 5000, 5000, 0, {0, 0, 0}};
 
 // Runs on the simulator thread; the callbacks are called without our lock.
@@ -36,11 +50,20 @@ void onLinkChange(void*, long handle, bool up, const char* ip, int port)
             lost = g_disconnect;
             user = g_disconnectUser;
         }
+        if (!lost && !back)
+            return;
+        ++g_notifying;
+        g_notifier = std::this_thread::get_id();
     }
     if (lost)
         lost(handle, ip, port, user);
     if (back)
         back(handle, ip, port, user);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (--g_notifying == 0) {
+        g_notifier = std::thread::id();
+        g_notified.notify_all();
+    }
 }
 } // namespace
 
@@ -145,10 +168,11 @@ VQNET_API int VQNET_Init(VQ_DISCONNECT_CALLBACK pfnDisconnect, void* pUser)
 {
     World::instance().setDeviceListener(&onLinkChange, nullptr);
     installWallNotices();
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::unique_lock<std::mutex> lock(g_mutex);
     g_initialised = true;
     g_disconnect = pfnDisconnect;
     g_disconnectUser = pUser;
+    waitForNotification(lock);
     return 1;
 }
 
@@ -171,9 +195,10 @@ VQNET_API void VQNET_Cleanup(void)
 VQNET_API void VQNET_SetAutoReconnect(VQ_RECONNECT_CALLBACK pfnReconnect, void* pUser)
 {
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::unique_lock<std::mutex> lock(g_mutex);
         g_reconnect = pfnReconnect;
         g_reconnectUser = pUser;
+        waitForNotification(lock);
     }
     World::instance().setDeviceAutoReconnect(pfnReconnect != nullptr);
 }
