@@ -23,6 +23,7 @@ void* g_reconnectUser = nullptr;
 int g_notifying = 0;
 std::thread::id g_notifier;
 std::condition_variable g_notified;
+VQ_NET_PARAM g_params = {5000, 5000, 1, 500, 5000, 256000, 5000, 5000, 0, {0, 0, 0}};
 
 // A callback replaced or withdrawn is not running on another thread once
 // this returns: its library may go next. Called with g_mutex held.
@@ -31,7 +32,6 @@ void waitForNotification(std::unique_lock<std::mutex>& lock)
     if (g_notifier != std::this_thread::get_id())
         g_notified.wait(lock, [] { return g_notifying == 0; });
 }
-VQ_NET_PARAM g_params = {5000, 5000, 1, 500, 5000, 256000, 5000, 5000, 0, {0, 0, 0}};
 
 // Runs on the simulator thread; the callbacks are called without our lock.
 void onLinkChange(void*, long handle, bool up, const char* ip, int port)
